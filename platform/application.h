@@ -1,0 +1,71 @@
+// The application object: title, help file, hint event, message boxes and the default error handler.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+// Flag values of the application's message box (one OK button and an icon).
+enum : unsigned {
+    MB_OK = 0x00,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+// Name of the QAction/QMenu property that carries a menu entry's help context.
+inline constexpr const char* kHelpContextProperty = "helpContext";
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    static TApplication* instance();
+
+    // The program's name on the task bar; never appended to window captions.
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
+
+    void setHelpFile(const QString& helpFile) { helpFile_ = helpFile; }
+    QString helpFile() const { return helpFile_; }
+    // Opens the help file at a context; a missing file gives a German error box.
+    void helpContext(int context);
+
+    // The hint of the menu entry or control under the mouse; OnHint is raised when it changes.
+    QString hint() const { return hint_; }
+    void setOnHint(std::function<void()> handler) { onHint_ = std::move(handler); }
+
+    // The message box of the application object, modal for the whole program.
+    void messageBox(const QString& text, const QString& caption, unsigned flags);
+
+    // The default error handler: shows the error's text in an error box, the program goes on.
+    void showException(const std::exception& error);
+    // Runs a handler so that no exception leaves it; errors go to the default handler.
+    template <typename F>
+    void guarded(F&& handler)
+    {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            showException(error);
+        }
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void setHint(const QString& hint);
+
+    QString title_;
+    QString helpFile_;
+    QString hint_;
+    std::function<void()> onHint_;
+};
+
+}  // namespace platform

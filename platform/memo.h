@@ -1,0 +1,86 @@
+// The edit area: a multi-line edit control holding Windows-1252 text with CR LF between lines.
+//
+// One character is one byte of the document; positions count every byte, a line break counts 2.
+// This is the only code that talks to the text control underneath (QScintilla).
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <memory>
+
+namespace platform {
+
+class Memo : public QWidget {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    ~Memo() override;
+
+    // Whole text, 1252 bytes, lines separated by CR LF.
+    QByteArray text() const;
+    // Replaces the whole text (fast path for large texts); ignores the size limit, empties the
+    // undo step and clears the modified flag. Any byte value is kept, NUL included.
+    void setText(const QByteArray& text);
+    // Empties the text; clears the modified flag and the undo step.
+    void clear();
+    int textLength() const;
+
+    // The line list: the count leaves out an empty last line; lines are read whole.
+    int lineCount() const;
+    QByteArray line(int index) const;
+    // Replaces a line's characters, its break stays; caret at the end of the new text; sets the
+    // modified flag; cannot be undone (empties the undo step).
+    void replaceLine(int index, const QByteArray& text);
+    // Removes a line's characters and the break behind it (the last line: its characters only);
+    // caret where the line began; sets the modified flag; cannot be undone.
+    void deleteLine(int index);
+    // Line (from 0) holding a character position; the end of the text belongs to the last line.
+    int lineFromChar(int position) const;
+    // Position of a line's first character.
+    int lineStart(int index) const;
+
+    // Selection: start and length; the start never lies behind the end.
+    int selStart() const;
+    int selLength() const;
+    // Leaves a caret at position.
+    void setSelStart(int position);
+    // Extends the selection from its start; caret at the end, scrolled into view.
+    void setSelLength(int length);
+    QByteArray selText() const;
+    // Replaces the selection as one undoable step (the limit does not cut it).
+    void replaceSelection(const QByteArray& text);
+    void selectAll();
+
+    // The document's modified flag, kept here (not the control's save point).
+    bool modified() const;
+    void setModified(bool modified);
+
+    // Most characters typing and pasting can bring the text to; 0 means no limit.
+    int maxLength() const;
+    void setMaxLength(int length);
+
+    // One-step undo: a second undo takes the first back.
+    void undo();
+    bool canUndo() const;
+
+    // Clipboard commands; the clipboard speaks Unicode with this platform's line ends.
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+    // Deletes the selection (undoable); the clipboard is not touched.
+    void clearSelection();
+
+    void setEditorFont(const QFont& font, const QColor& color);
+    QFont editorFont() const;
+
+    // The focusable widget inside (the window's focus chain and key filters use it).
+    QWidget* editWidget() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform

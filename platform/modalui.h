@@ -1,0 +1,47 @@
+// Every modal interaction with the user goes through this one interface, so tests can answer it.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+enum class MessageIcon { Warning, Error, Information, Question };
+
+// The confirmation dialog's three answers ("&Ja", "&Nein", "Abbrechen").
+enum class ConfirmResult { Yes, No, Cancel };
+
+// What a common open or save dialog holds; the dialog component keeps it between runs.
+struct FileDialogState {
+    QString title;
+    QString fileName;     // preset before the run, the chosen full name after OK
+    QString filter;       // the class library's form: "Name|Pattern|Name|Pattern"
+    QString initialDir;
+    int filterIndex = 1;  // 1-based; after OK the entry chosen in the dialog
+    bool showHelp = false;
+    bool pathMustExist = false;
+    bool enableSizing = true;
+};
+
+class ModalUi {
+public:
+    virtual ~ModalUi() = default;
+
+    // A message box with one OK button, modal for the whole program.
+    virtual void messageBox(const QString& caption, const QString& text, MessageIcon icon) = 0;
+    // The confirmation dialog: caption "Bestätigung", question icon, "&Ja" default, Esc = "Abbrechen".
+    virtual ConfirmResult confirm(const QString& text) = 0;
+    // The input query box; returns true for OK, with the entry's text in value.
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // The common open and save dialogs; true for OK.
+    virtual bool runOpenDialog(FileDialogState& state) = 0;
+    virtual bool runSaveDialog(FileDialogState& state) = 0;
+    // The help viewer, at a numeric context of the help file.
+    virtual void showHelp(const QString& helpFile, int context) = 0;
+};
+
+// The interface in force: the real dialogs unless a test installed its own.
+ModalUi& modalUi();
+// Installs an implementation (not owned); nullptr brings back the real dialogs.
+void setModalUi(ModalUi* ui);
+
+}  // namespace platform
