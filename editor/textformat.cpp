@@ -1,0 +1,181 @@
+// Line-ending conversions between files and the document's CR LF text, each a single pass.
+#include "editor/textformat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Bytes that end a line in a file; every other byte is copied in runs.
+constexpr std::array<bool, 256> kBreakByte = [] {
+    std::array<bool, 256> table{};
+    table['\n'] = true;
+    table['\r'] = true;
+    return table;
+}();
+
+// Pieces handed to the sink are about this large: big enough for few system calls, small enough
+// that the converted file never needs a second copy of the document in memory.
+constexpr qsizetype kChunkSize = qsizetype(1) << 20;
+
+}  // namespace
+
+LineEnding lineEndingForIndex(int index)
+{
+    if (index < 0 || index >= int(kLineEndingFormats.size()))
+        return kDefaultLineEnding;
+    return kLineEndingFormats[size_t(index)].ending;
+}
+
+LineBreakDecoder::LineBreakDecoder(qint64 expectedSize)
+{
+    // Each byte grows to at most two (a lone CR or LF becomes CR LF).
+    if (expectedSize > 0)
+        out_.resize(qsizetype(expectedSize) * 2 + 2);
+}
+
+void LineBreakDecoder::feed(const char* data, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    const qsizetype needed = used_ + 2 * length + 2;
+    if (needed > out_.size())
+        out_.resize(std::max(needed, out_.size() + out_.size() / 2));
+
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = p + length;
+    char* o = out_.data() + used_;
+
+    if (pendingCr_) {
+        // The CR held back from the previous block: with an LF behind it the pair is one break.
+        pendingCr_ = false;
+        *o++ = '\r';
+        *o++ = '\n';
+        if (*p == '\n')
+            ++p;
+    }
+    while (p < end) {
+        const unsigned char* run = p;
+        while (p < end && !kBreakByte[*p])
+            ++p;
+        const size_t runLength = size_t(p - run);
+        std::memcpy(o, run, runLength);
+        o += runLength;
+        if (p == end)
+            break;
+        if (*p == '\r') {
+            if (p + 1 == end) {
+                pendingCr_ = true;
+                ++p;
+                break;
+            }
+            p += p[1] == '\n' ? 2 : 1;
+        } else {
+            ++p;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    used_ = o - out_.data();
+}
+
+QByteArray LineBreakDecoder::finish()
+{
+    if (pendingCr_) {
+        if (used_ + 2 > out_.size())
+            out_.resize(used_ + 2);
+        out_[used_++] = '\r';
+        out_[used_++] = '\n';
+        pendingCr_ = false;
+    }
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+}
+
+QByteArray decodeLineBreaks(const QByteArray& fileBytes)
+{
+    LineBreakDecoder decoder(fileBytes.size());
+    decoder.feed(fileBytes.constData(), fileBytes.size());
+    return decoder.finish();
+}
+
+namespace {
+
+// Calls f(pieceStart, pieceLength) for each piece of text between CR LF pairs, the empty piece
+// behind a final CR LF left out; returns nothing. A CR or LF that is not part of a pair belongs
+// to its piece.
+template <typename F>
+void forEachLine(const QByteArray& text, F&& f)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    const char* line = p;
+    while (p < end) {
+        const void* found = std::memchr(p, '\r', size_t(end - p));
+        if (!found)
+            break;
+        const char* cr = static_cast<const char*>(found);
+        if (cr + 1 < end && cr[1] == '\n') {
+            f(line, qsizetype(cr - line));
+            line = cr + 2;
+            p = line;
+        } else {
+            p = cr + 1;
+        }
+    }
+    if (line < end)
+        f(line, qsizetype(end - line));
+}
+
+}  // namespace
+
+void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& sink)
+{
+    if (text.isEmpty())
+        return;
+    if (form == LineEnding::CrLf) {
+        sink(text.constData(), text.size());
+        return;
+    }
+    const char terminator = form == LineEnding::Lf ? '\n' : '\r';
+    const qsizetype capacity = std::min(kChunkSize, text.size() + 1);
+    std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
+    qsizetype filled = 0;
+    forEachLine(text, [&](const char* line, qsizetype length) {
+        if (filled + length + 1 > capacity) {
+            sink(buffer.get(), filled);
+            filled = 0;
+            if (length + 1 > capacity) {
+                // A line longer than the buffer goes out whole, straight from the text.
+                sink(line, length);
+                buffer[0] = terminator;
+                filled = 1;
+                return;
+            }
+        }
+        std::memcpy(buffer.get() + filled, line, size_t(length));
+        filled += length;
+        buffer[filled++] = terminator;
+    });
+    if (filled > 0)
+        sink(buffer.get(), filled);
+}
+
+QByteArray encodeLineBreaks(const QByteArray& text, LineEnding form)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(encodedSize(text, form)));
+    encodeLineBreaks(text, form, [&](const char* data, qsizetype length) { bytes.append(data, length); });
+    return bytes;
+}
+
+qint64 encodedSize(const QByteArray& text, LineEnding form)
+{
+    if (form == LineEnding::CrLf)
+        return text.size();
+    qint64 size = 0;
+    forEachLine(text, [&](const char*, qsizetype length) { size += length + 1; });
+    return size;
+}
