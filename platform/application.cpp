@@ -7,12 +7,21 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QStatusTipEvent>
 
 namespace platform {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The toolkit's own texts (shortcut names such as "Strg+N", standard dialogs) in German.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (toolkitTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
+}
 
 TApplication::~TApplication() = default;
 

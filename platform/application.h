@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 
@@ -62,6 +63,7 @@ public:
 private:
     void setHint(const QString& hint);
 
+    QTranslator toolkitTexts_;
     QString title_;
     QString helpFile_;
     QString hint_;
