@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,6 +169,10 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { run(&TFMain::Timer1Timer); });
+
+    // Alt+F4 is the system's close key; window managers take it themselves, this serves where none does.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
     // Key preview: the window sees every key of its controls before the control does.
     qApp->installEventFilter(this);

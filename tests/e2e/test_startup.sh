@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The real program under X: window title, typing into the edit area, Alt+F4 and the close question.
+source "$(dirname "$0")/lib.sh"
+start_x
+start_app
+[ "$(window_title)" = "TARNEX  noname" ] || fail "title is '$(window_title)'"
+
+xdotool type --delay 30 "Hallo Welt"
+sleep 0.3
+[ -n "${TARNEX_SCREENSHOT:-}" ] && screenshot "$TARNEX_SCREENSHOT"
+
+# The typed text made the document modified, so Alt+F4 asks; Esc answers "Abbrechen".
+xdotool key alt+F4
+for _ in $(seq 50); do xdotool search --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --name '^Bestätigung$' >/dev/null 2>&1 || fail "no close question after typing"
+xdotool key Escape
+sleep 0.5
+kill -0 "$APP_PID" 2>/dev/null || fail "Abbrechen ended the program"
+
+# "&Nein" discards the text and ends the program.
+xdotool key alt+F4
+for _ in $(seq 50); do xdotool search --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool key alt+n
+wait_exit
+echo "ok"
