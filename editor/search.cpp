@@ -1,0 +1,134 @@
+// Plain text search: candidates for the first byte are located a block at a time, the rest compared.
+#include "editor/search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Each byte is one of a or b. Searching for either of two bytes 16 at a time keeps a search that
+// ignores case as fast as one that does not; the result is the same as comparing at every position.
+const unsigned char* findEitherForward(const unsigned char* p, const unsigned char* end, unsigned char a,
+                                       unsigned char b)
+{
+    if (a == b)
+        return static_cast<const unsigned char*>(std::memchr(p, a, static_cast<std::size_t>(end - p)));
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b)
+            return p;
+    return nullptr;
+}
+
+// The last byte in [begin, end) that is a or b.
+const unsigned char* findEitherBackward(const unsigned char* begin, const unsigned char* end, unsigned char a,
+                                        unsigned char b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    for (; end - begin >= 16; end -= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        if (mask != 0)
+            return end - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (end > begin) {
+        --end;
+        if (*end == a || *end == b)
+            return end;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TextSearch::TextSearch(const QByteArray& searchText, bool matchCase) : pattern_(searchText)
+{
+    for (int c = 0; c < 256; ++c)
+        fold_[c] = static_cast<unsigned char>(c);
+    if (!matchCase) {
+        platform::CharUpperBuffA(reinterpret_cast<char*>(fold_.data()), fold_.size());
+        platform::CharUpperBuffA(pattern_);
+    }
+    if (pattern_.isEmpty())
+        return;
+    // In code page 1252 at most one lower-case letter folds to each upper-case one.
+    const auto lead = static_cast<unsigned char>(pattern_[0]);
+    int found = 0;
+    for (int c = 0; c < 256 && found < 2; ++c)
+        if (fold_[c] == lead)
+            first_[found++] = static_cast<unsigned char>(c);
+    if (found == 1)
+        first_[1] = first_[0];
+}
+
+bool TextSearch::matchesAt(const unsigned char* at) const
+{
+    const auto* pattern = reinterpret_cast<const unsigned char*>(pattern_.constData());
+    for (qsizetype k = 1; k < pattern_.size(); ++k)
+        if (fold_[at[k]] != pattern[k])
+            return false;
+    return true;
+}
+
+qsizetype TextSearch::findForward(const char* text, qsizetype length, qsizetype from) const
+{
+    const qsizetype m = pattern_.size();
+    from = std::max<qsizetype>(from, 0);
+    if (m == 0 || from > length - m)
+        return -1;
+    const auto* base = reinterpret_cast<const unsigned char*>(text);
+    // An occurrence cannot run past the end of the text, so no start beyond length - m is tried.
+    const unsigned char* end = base + (length - m) + 1;
+    for (const unsigned char* p = base + from; p < end; ++p) {
+        p = findEitherForward(p, end, first_[0], first_[1]);
+        if (!p)
+            return -1;
+        if (matchesAt(p))
+            return p - base;
+    }
+    return -1;
+}
+
+qsizetype TextSearch::findBackward(const char* text, qsizetype length, qsizetype from) const
+{
+    const qsizetype m = pattern_.size();
+    from = std::min(from, length - m);
+    if (m == 0 || from < 0)
+        return -1;
+    const auto* base = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = base + from + 1;
+    while (end > base) {
+        const unsigned char* p = findEitherBackward(base, end, first_[0], first_[1]);
+        if (!p)
+            return -1;
+        if (matchesAt(p))
+            return p - base;
+        end = p;
+    }
+    return -1;
+}
+
+qsizetype FindNextOccurrence(const QByteArray& text, const TextSearch& search, bool down, qsizetype selStart,
+                             qsizetype selLength)
+{
+    const qsizetype start = std::max<qsizetype>(selStart, 0);
+    if (down)
+        return search.findForward(text.constData(), text.size(), selLength > 0 ? start + 1 : start);
+    return search.findBackward(text.constData(), text.size(), start - 1);
+}

@@ -1,0 +1,38 @@
+// Plain text search in a 1252 document: optional case folding, forwards or backwards, no wrap.
+#pragma once
+
+#include "platform/codepages.h"
+
+#include <QByteArray>
+
+// One search text prepared for scanning. With case ignored every text byte is folded through the
+// 1252 upper-case table and compared with the upper-cased search text.
+class TextSearch {
+public:
+    TextSearch(const QByteArray& searchText, bool matchCase);
+
+    // The search text as compared: upper-cased when case is ignored.
+    const QByteArray& pattern() const { return pattern_; }
+
+    // First occurrence starting at or after `from`; -1 when there is none.
+    qsizetype findForward(const char* text, qsizetype length, qsizetype from) const;
+    // Last occurrence starting at or before `from`; it may run past `from`. -1 when there is none.
+    qsizetype findBackward(const char* text, qsizetype length, qsizetype from) const;
+
+private:
+    bool matchesAt(const unsigned char* at) const;
+
+    platform::ByteTable fold_;
+    QByteArray pattern_;
+    // The bytes that fold to the pattern's first byte (the same twice when only one does); the
+    // scan looks for these first and compares the rest only there.
+    unsigned char first_[2] = {0, 0};
+};
+
+// The occurrence that "Weitersuchen" selects in a text whose selection starts at selStart and runs
+// over selLength characters; -1 when there is none. Going down, the search starts at the
+// selection's start when nothing is selected (so a text at the caret is found) and one character
+// after it otherwise, so successive searches step through overlapping occurrences one by one.
+// Going up, it starts one character before the selection's start.
+qsizetype FindNextOccurrence(const QByteArray& text, const TextSearch& search, bool down, qsizetype selStart,
+                             qsizetype selLength);
