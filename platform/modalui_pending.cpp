@@ -3,8 +3,6 @@
 
 namespace platform {
 
-// base
-bool QtModalUi::inputQuery(const QString&, const QString&, QString&) { return false; }
 // docs
 bool QtModalUi::runOpenDialog(FileDialogState&) { return false; }
 bool QtModalUi::runSaveDialog(FileDialogState&) { return false; }
