@@ -1,6 +1,8 @@
 // Every modal interaction with the user goes through this one interface, so tests can answer it.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 namespace platform {
@@ -22,6 +24,15 @@ struct FileDialogState {
     bool enableSizing = true;
 };
 
+// What a font dialog component holds: a whole font (face, size, every style attribute) and its
+// colour. The component keeps them between runs; the font dialog is preset from them and
+// returns them.
+struct FontDialogState {
+    FontDialogState();  // the component's start font: "System", 13 pixels, regular, black
+    QFont font;
+    QColor color;
+};
+
 class ModalUi {
 public:
     virtual ~ModalUi() = default;
@@ -37,6 +48,8 @@ public:
     virtual bool runSaveDialog(FileDialogState& state) = 0;
     // The help viewer, at a numeric context of the help file.
     virtual void showHelp(const QString& helpFile, int context) = 0;
+    // The font dialog with effects and colour; true for OK, with the chosen font in state.
+    virtual bool runFontDialog(FontDialogState& state) = 0;
 };
 
 // The interface in force: the real dialogs unless a test installed its own.

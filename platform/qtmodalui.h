@@ -13,6 +13,7 @@ public:
     bool runOpenDialog(FileDialogState& state) override;
     bool runSaveDialog(FileDialogState& state) override;
     void showHelp(const QString& helpFile, int context) override;
+    bool runFontDialog(FontDialogState& state) override;
 };
 
 }  // namespace platform

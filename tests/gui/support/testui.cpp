@@ -49,3 +49,13 @@ bool TestUi::runSaveDialog(platform::FileDialogState& state)
 }
 
 void TestUi::showHelp(const QString& helpFile, int context) { helpCalls.emplace_back(helpFile, context); }
+
+bool TestUi::runFontDialog(platform::FontDialogState& state)
+{
+    fontRequests.push_back(state);
+    if (fontAnswers.empty())
+        return false;
+    auto answer = std::move(fontAnswers.front());
+    fontAnswers.pop_front();
+    return answer(state);
+}

@@ -40,12 +40,17 @@ public:
 
     std::vector<std::pair<QString, int>> helpCalls;
 
+    // Font dialog: a callback sees the preset state and answers (true = OK, change the state).
+    std::deque<std::function<bool(platform::FontDialogState&)>> fontAnswers;
+    std::vector<platform::FontDialogState> fontRequests;
+
     void messageBox(const QString& caption, const QString& text, platform::MessageIcon icon) override;
     platform::ConfirmResult confirm(const QString& text) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool runOpenDialog(platform::FileDialogState& state) override;
     bool runSaveDialog(platform::FileDialogState& state) override;
     void showHelp(const QString& helpFile, int context) override;
+    bool runFontDialog(platform::FontDialogState& state) override;
 };
 
 // A Qt Test main that creates the editor's application object first.
