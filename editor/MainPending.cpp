@@ -50,13 +50,6 @@ void TFMain::MnSelectClick() {}
 void TFMain::MnKonverttextvonDOSnachWindowsClick() {}
 void TFMain::MnKonverttextvonWindowsnachDOSClick() {}
 
-// shell
-void TFMain::MnTaschenrechnerClick() {}
-void TFMain::MnDOSEbeneClick() {}
-void TFMain::MnDruckerSetupClick() {}
-void TFMain::MnNetzwerklaufwerkVerbindenClick() {}
-void TFMain::MnNetzwerklaufwerkTrennenClick() {}
-
 // dialogs
 void TFMain::MnEinstellungenClick() {}
 void TFMain::MnSchriftFuerDasEditorfensterClick() {}

@@ -50,6 +50,11 @@ public:
     virtual void showHelp(const QString& helpFile, int context) = 0;
     // The font dialog with effects and colour; true for OK, with the chosen font in state.
     virtual bool runFontDialog(FontDialogState& state) = 0;
+    // The printer set-up dialog (paper, orientation); true when confirmed.
+    virtual bool runPrinterSetupDialog() = 0;
+    // The network-drive dialogs: connect a share, or disconnect a connected one; true when done.
+    virtual bool runConnectNetworkDriveDialog() = 0;
+    virtual bool runDisconnectNetworkDriveDialog() = 0;
 };
 
 // The interface in force: the real dialogs unless a test installed its own.

@@ -14,6 +14,9 @@ public:
     bool runSaveDialog(FileDialogState& state) override;
     void showHelp(const QString& helpFile, int context) override;
     bool runFontDialog(FontDialogState& state) override;
+    bool runPrinterSetupDialog() override;
+    bool runConnectNetworkDriveDialog() override;
+    bool runDisconnectNetworkDriveDialog() override;
 };
 
 }  // namespace platform

@@ -59,3 +59,21 @@ bool TestUi::runFontDialog(platform::FontDialogState& state)
     fontAnswers.pop_front();
     return answer(state);
 }
+
+bool TestUi::runPrinterSetupDialog()
+{
+    ++printerSetupRuns;
+    return systemDialogAnswer;
+}
+
+bool TestUi::runConnectNetworkDriveDialog()
+{
+    ++connectNetworkDriveRuns;
+    return systemDialogAnswer;
+}
+
+bool TestUi::runDisconnectNetworkDriveDialog()
+{
+    ++disconnectNetworkDriveRuns;
+    return systemDialogAnswer;
+}

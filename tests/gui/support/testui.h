@@ -51,6 +51,15 @@ public:
     bool runSaveDialog(platform::FileDialogState& state) override;
     void showHelp(const QString& helpFile, int context) override;
     bool runFontDialog(platform::FontDialogState& state) override;
+
+    // Printer set-up and network-drive dialogs: how often each ran, and the answer each gives.
+    int printerSetupRuns = 0;
+    int connectNetworkDriveRuns = 0;
+    int disconnectNetworkDriveRuns = 0;
+    bool systemDialogAnswer = false;
+    bool runPrinterSetupDialog() override;
+    bool runConnectNetworkDriveDialog() override;
+    bool runDisconnectNetworkDriveDialog() override;
 };
 
 // A Qt Test main that creates the editor's application object first.
