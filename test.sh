@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing) and runs every test headless.
+# Builds everything (installing what is missing) and runs every test headless:
+# the normal build with unit, widget and end-to-end tests, then the unit and widget tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+jobs="$(nproc)"
 "$here/scripts/setup.sh"
-cmake -S "$here" -B "$here/build-test" -DTARNEX_TESTS=ON >/dev/null
-cmake --build "$here/build-test" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$here/build-test" --output-on-failure -j"$(nproc)"
+
+cmake -S "$here" -B "$here/build-test" -DTARNEX_TESTS=ON >/dev/null
+cmake --build "$here/build-test" -j"$jobs"
+ctest --test-dir "$here/build-test" --output-on-failure -j"$jobs"
+
+cmake -S "$here" -B "$here/build-asan" -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$here/build-asan" -j"$jobs"
+# Any sanitizer report ends the test with an error. The toolkit's own allocations that live until
+# exit (fonts, plugins) are not leaks of ours, so leak checking is left to the fuzz targets.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
