@@ -14,6 +14,7 @@ class QTimer;
 class QToolButton;
 
 namespace platform {
+class FindDialog;
 class Memo;
 class TStatusBar;
 }  // namespace platform
@@ -118,6 +119,9 @@ public:
     void MnGeheZuClick();
 
     // --- Search and conversion ------------------------------------------------------------
+    platform::FindDialog* FindDialog1 = nullptr;  // made at the first "Suchen"
+    void FindNextFromDialog(platform::FindDialog* Dialog);
+    void SearchText(const QString& Text, bool MatchCase, bool Down);
     void MnSuchenClick();
     void MnWeitersuchenClick();
     void MnSelectClick();

@@ -43,13 +43,6 @@ void TFMain::MnBlocknachlinksClick() {}
 void TFMain::MnBlocknachrechtsClick() {}
 void TFMain::MnGeheZuClick() {}
 
-// search
-void TFMain::MnSuchenClick() {}
-void TFMain::MnWeitersuchenClick() {}
-void TFMain::MnSelectClick() {}
-void TFMain::MnKonverttextvonDOSnachWindowsClick() {}
-void TFMain::MnKonverttextvonWindowsnachDOSClick() {}
-
 // dialogs
 void TFMain::MnEinstellungenClick() {}
 void TFMain::MnSchriftFuerDasEditorfensterClick() {}

@@ -1,0 +1,94 @@
+// The main window's search commands and its two character-set conversion commands.
+#include "base/messages.h"
+#include "editor/Main.h"
+#include "editor/conversion.h"
+#include "editor/search.h"
+#include "platform/cp1252.h"
+#include "platform/finddialog.h"
+#include "platform/memo.h"
+
+#include <QAction>
+
+namespace {
+
+// Replacing every line by its conversion, done as one change of the whole text: the lines and
+// their lengths stay, so the result is the same and a large document takes one pass.
+void convertDocument(platform::Memo& memo, const platform::ByteTable& table)
+{
+    if (memo.lineCount() == 0)
+        return;
+    QByteArray text = memo.text();
+    const CharsetConversion result = ConvertCharset(text, table);
+    if (!result.replacesLines)
+        return;
+    const bool modified = memo.modified() || result.marksModified;
+    // Setting the whole text also empties the undo step: a conversion cannot be taken back.
+    memo.setText(text);
+    memo.setModified(modified);
+    memo.setSelStart(int(result.caret));
+    memo.setSelLength(0);
+}
+
+}  // namespace
+
+void TFMain::MnSuchenClick()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new platform::FindDialog(this);
+        // F3 acts while the dialog has the focus, as the menu's shortcut does in the main window.
+        FindDialog1->addAction(menuAction(QStringLiteral("MnWeitersuchen")));
+    }
+    if (FindDialog1->execute())
+        menuAction(QStringLiteral("MnWeitersuchen"))->setEnabled(true);
+}
+
+void TFMain::MnWeitersuchenClick()
+{
+    // Before the first "Suchen" there is no dialog and so no search text: nothing to do.
+    if (FindDialog1)
+        FindNextFromDialog(FindDialog1);
+}
+
+void TFMain::FindNextFromDialog(platform::FindDialog* Dialog)
+{
+    const platform::FindOptions options = Dialog->options();
+    const bool matchCase = options.testFlag(platform::frMatchCase);
+    const bool down = options.testFlag(platform::frDown);
+    const QString text = Dialog->findText();
+    Dialog->closeDialog();
+    SearchText(text, matchCase, down);
+}
+
+void TFMain::SearchText(const QString& Text, bool MatchCase, bool Down)
+{
+    if (Text.isEmpty())
+        return;
+    const TextSearch search(platform::qStringToCp1252(Text), MatchCase);
+    const qsizetype hit =
+        FindNextOccurrence(Memo1->text(), search, Down, Memo1->selStart(), Memo1->selLength());
+    if (hit >= 0) {
+        Memo1->editWidget()->setFocus();
+        Memo1->setSelStart(int(hit));
+        Memo1->setSelLength(int(search.pattern().size()));
+        return;
+    }
+    ShowWarning(QStringLiteral("Suchen"), QStringLiteral("Der Suchstring\r\n") +
+                                              platform::cp1252ToQString(search.pattern()) +
+                                              QStringLiteral("\r\nkonnte nicht gefunden werden"));
+}
+
+void TFMain::MnSelectClick()
+{
+    Memo1->setSelStart(SavedSelStart);
+    Memo1->setSelLength(SavedSelLength);
+}
+
+void TFMain::MnKonverttextvonDOSnachWindowsClick()
+{
+    convertDocument(*Memo1, platform::kOemToAnsi);
+}
+
+void TFMain::MnKonverttextvonWindowsnachDOSClick()
+{
+    convertDocument(*Memo1, platform::kAnsiToOem);
+}
