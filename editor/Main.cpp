@@ -2,6 +2,7 @@
 #include "editor/Main.h"
 
 #include "base/exedir.h"
+#include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/application.h"
 #include "platform/memo.h"
@@ -341,6 +342,33 @@ void TFMain::FormCreate()
     setTitel();
     MnExit->setText(MnExit->text() + QStringLiteral("\tAlt+F4"));
     Memo1->setModified(false);
+}
+
+// A Windows colour value (0x00BBGGRR) as the toolkit's colour.
+static QColor windowsColor(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void TFMain::ApplyEditorFont()
+{
+    QFont font = LabelEditorFont->font();
+    if (!EditorFontName.isEmpty())
+        font.setFamily(EditorFontName);
+    // Size 0 asks for the font system's default height.
+    if (EditorFontSize > 0)
+        font.setPointSize(EditorFontSize);
+    else
+        font.setPointSizeF(QApplication::font().pointSizeF());
+    font.setBold(EditorFontBold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    LabelEditorFont->setFont(font);
+    QPalette palette = LabelEditorFont->palette();
+    palette.setColor(QPalette::WindowText, windowsColor(EditorFontColor));
+    LabelEditorFont->setPalette(palette);
+    Memo1->setEditorFont(LabelEditorFont->font(), LabelEditorFont->palette().color(QPalette::WindowText));
 }
 
 void TFMain::setTitel()
