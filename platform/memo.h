@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class MemoEdit;
+
 class Memo : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +81,7 @@ public:
     QWidget* editWidget() const;
 
 private:
+    friend class MemoEdit;
     class Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,647 @@
+// The edit area on QScintilla: 1252 text held as UTF-8 images, the edit control's rules kept here.
+#include "platform/memo.h"
+
+#include "platform/cp1252.h"
+#include "platform/errors.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+
+namespace platform {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr int kUtf32 = Sci::SC_LINECHARACTERINDEX_UTF32;
+// Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
+constexpr int kStrikeIndicator = 8;
+constexpr int kModificationMask = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_MOD_BEFOREDELETE;
+
+// Turns every break form into CR LF.
+QByteArray toCrLf(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out.append("\r\n", 2);
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out.append("\r\n", 2);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// True for key text that is entered as characters: printable text, and the Tab character that
+// Ctrl+I carries.
+bool isTypedText(const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    if (text.isEmpty() || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (text == QLatin1String("\t"))
+        return true;
+    if (modifiers & Qt::ControlModifier)
+        return false;
+    const auto codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(), [](char32_t cp) { return QChar::isPrint(cp); });
+}
+
+// The edit control's single undo record: the text that was removed at pos and how many characters
+// were inserted there since. Changes merge into it only while the caret stays where the last
+// change left it.
+struct UndoRecord {
+    int pos = 0;
+    QByteArray removed;
+    int inserted = 0;
+    bool sealed = false;  // the caret moved since the last change
+
+    bool empty() const { return removed.isEmpty() && inserted == 0; }
+    void clear() { *this = UndoRecord(); }
+
+    void onInsert(int at, int count)
+    {
+        const bool open = !empty() && !sealed;
+        if (open && inserted == 0 && at == pos) {
+            inserted = count;  // typing or pasting over what was just removed
+        } else if (open && inserted > 0 && at == pos + inserted) {
+            inserted += count;  // continues at the end of the previous insertion
+        } else {
+            pos = at;
+            removed.clear();
+            inserted = count;
+        }
+        sealed = false;
+    }
+
+    void onRemove(int at, const QByteArray& text)
+    {
+        const bool deletionRun = !sealed && inserted == 0 && !removed.isEmpty();
+        if (deletionRun && at + text.size() == pos) {  // Backspace
+            removed.prepend(text);
+            pos = at;
+        } else if (deletionRun && at == pos) {  // Delete
+            removed.append(text);
+        } else {
+            pos = at;
+            removed = text;
+            inserted = 0;
+        }
+        sealed = false;
+    }
+};
+
+}  // namespace
+
+class Memo::Impl {
+public:
+    explicit Impl(Memo* owner);
+
+    long sci(unsigned msg, unsigned long w = 0, long l = 0) const;
+    const char* rangePointer(long bytePos, long byteLength) const
+    {
+        return reinterpret_cast<const char*>(sci(Sci::SCI_GETRANGEPOINTER, bytePos, byteLength));
+    }
+
+    void newDocument(long sizeHint);
+    int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
+    int totalChars() const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, sciLineCount(), kUtf32)); }
+    long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
+    // Start of the next line, or the end of the text for the last line.
+    long lineEndWithBreakByte(int line) const
+    {
+        return line + 1 < sciLineCount() ? lineStartByte(line + 1) : sci(Sci::SCI_GETLENGTH);
+    }
+    int lineStartChar(int line) const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, line, kUtf32)); }
+    int charToByte(int pos) const;
+    int byteToChar(long bytePos) const;
+    QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
+    // Replaces the byte range [from, to) by a 1252 text; returns the end of the new text.
+    long replaceBytes(long from, long to, const QByteArray& text);
+
+    // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
+    int room() const;
+    void typeText(const QByteArray& bytes);
+    QByteArray filterIncoming(const QString& text) const;
+
+    void onModified(int bytePos, int type, const char* text, int byteLength);
+    // Runs a key or mouse handler of the control; when it moved the caret without changing the
+    // text, what comes next no longer merges with the last change.
+    template <typename F>
+    void tracking(F&& handler);
+    void scheduleStrikeOut();
+
+    Memo* q;
+    MemoEdit* edit;
+    bool modified = false;
+    int changes = 0;  // counts every change, so a key or click that only moved the caret is known
+    int maxLength = 0;
+    UndoRecord undo;
+    QFont font;
+    bool strikePending = false;
+};
+
+// The QScintilla widget with the edit control's keyboard, input method and clipboard rules.
+class MemoEdit : public QsciScintilla {
+public:
+    MemoEdit(Memo::Impl* d, QWidget* parent) : QsciScintilla(parent), d_(d) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const auto modifiers = e->modifiers();
+        const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+            d_->typeText(QByteArrayLiteral("\r\n"));
+            e->accept();
+            return;
+        }
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+            e->ignore();  // the focus chain's key, never the text's
+            return;
+        }
+        if (isTypedText(e->text(), modifiers)) {
+            d_->typeText(qStringToCp1252(e->text()));
+            e->accept();
+            return;
+        }
+        d_->tracking([&] { QsciScintilla::keyPressEvent(e); });
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        d_->tracking([&] { QsciScintilla::mousePressEvent(e); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        d_->tracking([&] { QsciScintilla::mouseReleaseEvent(e); });
+    }
+
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (e->commitString().isEmpty()) {
+            QsciScintilla::inputMethodEvent(e);
+            return;
+        }
+        QByteArray bytes = qStringToCp1252(e->commitString());
+        if (int(bytes.size()) > d_->room())
+            bytes.clear();
+        QInputMethodEvent filtered(e->preeditString(), e->attributes());
+        filtered.setCommitString(cp1252ToQString(bytes), e->replacementStart(), e->replacementLength());
+        QsciScintilla::inputMethodEvent(&filtered);
+    }
+
+    bool focusNextPrevChild(bool next) override { return QAbstractScrollArea::focusNextPrevChild(next); }
+
+    // Paste, middle-button paste and drop all come through here.
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override
+    {
+        rectangular = false;
+        return cp1252ToUtf8(d_->filterIncoming(source->text()));
+    }
+
+    QMimeData* toMimeData(const QByteArray& text, bool) const override
+    {
+        auto* mime = new QMimeData;
+        QString unicode = cp1252ToQString(utf8ToCp1252(text.constData(), std::size_t(text.size())));
+        mime->setText(unicode.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        return mime;
+    }
+
+private:
+    Memo::Impl* d_;
+};
+
+long Memo::Impl::sci(unsigned msg, unsigned long w, long l) const
+{
+    return edit->SendScintilla(msg, w, l);
+}
+
+Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
+{
+    newDocument(1);
+    sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
+    edit->setWrapMode(QsciScintilla::WrapNone);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sci(Sci::SCI_SETSCROLLWIDTH, 1);
+    sci(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+    for (int margin = 0; margin < 5; ++margin)
+        sci(Sci::SCI_SETMARGINWIDTHN, margin, 0);
+    sci(Sci::SCI_INDICSETSTYLE, kStrikeIndicator, Sci::INDIC_STRIKE);
+    // QScintilla's own menu would run its own undo, which is off here.
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Free the menu's shortcuts: a key bound here is taken by the control before the menu sees it.
+    for (QsciCommand* command : edit->standardCommands()->commands()) {
+        const auto which = command->command();
+        const bool unwanted = which == QsciCommand::Undo || which == QsciCommand::Redo || which == QsciCommand::Tab
+            || which == QsciCommand::Backtab || which == QsciCommand::EditToggleOvertype;
+        auto clashes = [unwanted](int key) {
+            const int letter = key & ~int(Qt::KeyboardModifierMask);
+            return key != 0 && (unwanted || ((key & Qt::ControlModifier) && letter >= Qt::Key_A && letter <= Qt::Key_Z));
+        };
+        if (clashes(command->key()))
+            command->setKey(0);
+        if (clashes(command->alternateKey()))
+            command->setAlternateKey(0);
+    }
+
+    QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit,
+        [this](int pos, int type, const char* text, int length, int, int, int, int, int, int) {
+            onModified(pos, type, text, length);
+        });
+}
+
+void Memo::Impl::newDocument(long sizeHint)
+{
+    const long doc = sci(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(sizeHint), Sci::SC_DOCUMENTOPTION_STYLES_NONE);
+    if (doc == 0)
+        throw EMemoCapacity();
+    edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(doc));
+    edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(doc));
+    // Code page, line ends, undo collection and the character index belong to the document.
+    sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    sci(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
+    sci(Sci::SCI_SETUNDOCOLLECTION, 0);
+    sci(Sci::SCI_EMPTYUNDOBUFFER);
+    sci(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUtf32);
+}
+
+int Memo::Impl::charToByte(int pos) const
+{
+    pos = std::clamp(pos, 0, totalChars());
+    const int line = int(sci(Sci::SCI_LINEFROMINDEXPOSITION, pos, kUtf32));
+    const int lineChar = lineStartChar(line);
+    const long lineByte = lineStartByte(line);
+    const int offset = pos - lineChar;
+    if (offset == 0)
+        return int(lineByte);
+    const long nextByte = lineEndWithBreakByte(line);
+    const int nextChar = lineStartChar(line + 1);
+    if (nextByte - lineByte == nextChar - lineChar)  // plain ASCII line
+        return int(lineByte + offset);
+    // Count from the nearer end of the line; only this line is walked.
+    if (offset <= (nextChar - lineChar) / 2)
+        return int(sci(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(lineByte), offset));
+    return int(sci(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(nextByte), long(offset) - (nextChar - lineChar)));
+}
+
+int Memo::Impl::byteToChar(long bytePos) const
+{
+    const int line = int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos)));
+    const long lineByte = lineStartByte(line);
+    const int lineChar = lineStartChar(line);
+    if (bytePos == lineByte)
+        return lineChar;
+    const long nextByte = lineEndWithBreakByte(line);
+    const int nextChar = lineStartChar(line + 1);
+    if (nextByte - lineByte == nextChar - lineChar)
+        return lineChar + int(bytePos - lineByte);
+    return lineChar + int(utf8CodePoints(rangePointer(lineByte, bytePos - lineByte), std::size_t(bytePos - lineByte)));
+}
+
+long Memo::Impl::replaceBytes(long from, long to, const QByteArray& text)
+{
+    const QByteArray utf8 = cp1252ToUtf8(text);
+    sci(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    edit->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    return sci(Sci::SCI_GETTARGETEND);
+}
+
+int Memo::Impl::room() const
+{
+    if (maxLength <= 0)
+        return INT_MAX;
+    return std::max(0, maxLength - (totalChars() - q->selLength()));
+}
+
+void Memo::Impl::typeText(const QByteArray& bytes)
+{
+    if (int(bytes.size()) > room())
+        return;  // a full text refuses what is typed
+    const long end = replaceBytes(sci(Sci::SCI_GETSELECTIONSTART), sci(Sci::SCI_GETSELECTIONEND), bytes);
+    sci(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
+}
+
+QByteArray Memo::Impl::filterIncoming(const QString& text) const
+{
+    QByteArray bytes = toCrLf(qStringToCp1252(text));
+    const int fit = room();
+    if (bytes.size() > fit) {
+        bytes.truncate(fit);
+        if (bytes.endsWith('\r'))  // never half a line break
+            bytes.chop(1);
+    }
+    return bytes;
+}
+
+template <typename F>
+void Memo::Impl::tracking(F&& handler)
+{
+    const long anchor = sci(Sci::SCI_GETANCHOR);
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const int before = changes;
+    handler();
+    if (changes == before && (anchor != sci(Sci::SCI_GETANCHOR) || caret != sci(Sci::SCI_GETCURRENTPOS)))
+        undo.sealed = true;
+}
+
+void Memo::Impl::onModified(int bytePos, int type, const char* text, int byteLength)
+{
+    if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
+        ++changes;
+    if (type & Sci::SC_MOD_BEFOREDELETE) {
+        undo.onRemove(byteToChar(bytePos), bytesAt(bytePos, long(bytePos) + byteLength));
+    } else if (type & Sci::SC_MOD_INSERTTEXT) {
+        if (!text)
+            text = rangePointer(bytePos, byteLength);
+        undo.onInsert(byteToChar(bytePos), int(utf8CodePoints(text, std::size_t(byteLength))));
+        modified = true;
+        scheduleStrikeOut();
+    } else if (type & Sci::SC_MOD_DELETETEXT) {
+        modified = true;
+        scheduleStrikeOut();
+    }
+}
+
+// Marks the whole text struck out again after a change; done after the change has finished.
+void Memo::Impl::scheduleStrikeOut()
+{
+    if (!font.strikeOut() || strikePending)
+        return;
+    strikePending = true;
+    QMetaObject::invokeMethod(edit, [this] {
+        strikePending = false;
+        sci(Sci::SCI_SETINDICATORCURRENT, kStrikeIndicator);
+        sci(Sci::SCI_INDICATORCLEARRANGE, 0, sci(Sci::SCI_GETLENGTH));
+        if (font.strikeOut())
+            sci(Sci::SCI_INDICATORFILLRANGE, 0, sci(Sci::SCI_GETLENGTH));
+    }, Qt::QueuedConnection);
+}
+
+Memo::Memo(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->edit);
+    setFocusProxy(d->edit);
+    setEditorFont(QApplication::font(), Qt::black);
+}
+
+Memo::~Memo()
+{
+    delete d->edit;  // before the state its overrides use goes
+}
+
+QByteArray Memo::text() const
+{
+    const long length = d->sci(Sci::SCI_GETLENGTH);
+    const auto* data = reinterpret_cast<const char*>(d->sci(Sci::SCI_GETCHARACTERPOINTER));
+    return utf8ToCp1252(data, std::size_t(length));
+}
+
+void Memo::setText(const QByteArray& text)
+{
+    const auto n = std::size_t(text.size());
+    if (n >= std::size_t(INT_MAX))
+        throw EMemoCapacity();
+    // Only the part the conversion writes is ever touched, so the worst-case size costs nothing.
+    std::unique_ptr<char[]> utf8(new (std::nothrow) char[n * kMaxUtf8PerCp1252 + 1]);
+    if (!utf8)
+        throw EMemoCapacity();
+    const std::size_t length = cp1252ToUtf8(text.constData(), n, utf8.get());
+    if (length >= std::size_t(INT_MAX))
+        throw EMemoCapacity();
+
+    // QScintilla copies every inserted text for its own notifications: none during the load.
+    d->sci(Sci::SCI_SETMODEVENTMASK, 0);
+    d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    // One byte more than the text keeps Scintilla from growing its buffer once more.
+    d->newDocument(long(length) + 1);
+    d->edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), utf8.get());
+    const bool failed = d->sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK;
+    d->sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
+    d->undo.clear();
+    d->modified = false;
+    if (failed) {
+        d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        d->newDocument(1);
+        throw EMemoCapacity();
+    }
+    d->scheduleStrikeOut();
+}
+
+void Memo::clear()
+{
+    setText(QByteArray());
+}
+
+int Memo::textLength() const
+{
+    return d->totalChars();
+}
+
+int Memo::lineCount() const
+{
+    const int lines = d->sciLineCount();
+    return d->lineStartByte(lines - 1) == d->sci(Sci::SCI_GETLENGTH) ? lines - 1 : lines;
+}
+
+QByteArray Memo::line(int index) const
+{
+    if (index < 0 || index >= d->sciLineCount())
+        return QByteArray();
+    return d->bytesAt(d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index));
+}
+
+void Memo::replaceLine(int index, const QByteArray& text)
+{
+    if (index < 0 || index >= d->sciLineCount())
+        return;
+    const long end = d->replaceBytes(d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
+    d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
+    d->undo.clear();
+    d->modified = true;
+}
+
+void Memo::deleteLine(int index)
+{
+    if (index < 0 || index >= d->sciLineCount())
+        return;
+    const long start = d->lineStartByte(index);
+    d->replaceBytes(start, d->lineEndWithBreakByte(index), QByteArray());
+    d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
+    d->undo.clear();
+    d->modified = true;
+}
+
+int Memo::lineFromChar(int position) const
+{
+    position = std::clamp(position, 0, textLength());
+    return int(d->sci(Sci::SCI_LINEFROMINDEXPOSITION, position, kUtf32));
+}
+
+int Memo::lineStart(int index) const
+{
+    if (index < 0 || index >= d->sciLineCount())
+        return -1;
+    return d->lineStartChar(index);
+}
+
+int Memo::selStart() const
+{
+    return d->byteToChar(d->sci(Sci::SCI_GETSELECTIONSTART));
+}
+
+int Memo::selLength() const
+{
+    const long start = d->sci(Sci::SCI_GETSELECTIONSTART);
+    const long end = d->sci(Sci::SCI_GETSELECTIONEND);
+    return start == end ? 0 : d->byteToChar(end) - d->byteToChar(start);
+}
+
+void Memo::setSelStart(int position)
+{
+    d->undo.sealed = true;
+    d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(d->charToByte(position)));
+}
+
+void Memo::setSelLength(int length)
+{
+    d->undo.sealed = true;
+    const int start = selStart();
+    const long anchor = d->charToByte(start);
+    const long caret = d->charToByte(int(std::clamp<long long>(static_cast<long long>(start) + length, 0, INT_MAX)));
+    d->sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(caret), anchor);
+    d->sci(Sci::SCI_SCROLLCARET);
+}
+
+QByteArray Memo::selText() const
+{
+    return d->bytesAt(d->sci(Sci::SCI_GETSELECTIONSTART), d->sci(Sci::SCI_GETSELECTIONEND));
+}
+
+void Memo::replaceSelection(const QByteArray& text)
+{
+    const long end = d->replaceBytes(d->sci(Sci::SCI_GETSELECTIONSTART), d->sci(Sci::SCI_GETSELECTIONEND), text);
+    d->sci(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
+}
+
+void Memo::selectAll()
+{
+    d->undo.sealed = true;
+    d->sci(Sci::SCI_SELECTALL);
+}
+
+bool Memo::modified() const
+{
+    return d->modified;
+}
+
+void Memo::setModified(bool modified)
+{
+    d->modified = modified;
+}
+
+int Memo::maxLength() const
+{
+    return d->maxLength;
+}
+
+void Memo::setMaxLength(int length)
+{
+    d->maxLength = std::max(0, length);
+}
+
+void Memo::undo()
+{
+    if (d->undo.empty())
+        return;
+    const UndoRecord record = d->undo;
+    const long from = d->charToByte(record.pos);
+    const long to = d->charToByte(record.pos + record.inserted);
+    // The replacement records itself as the new step, so a second undo takes this one back.
+    d->undo.clear();
+    const long end = d->replaceBytes(from, to, record.removed);
+    d->sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), from);
+    d->sci(Sci::SCI_SCROLLCARET);
+}
+
+bool Memo::canUndo() const
+{
+    return !d->undo.empty();
+}
+
+void Memo::cutToClipboard()
+{
+    d->sci(Sci::SCI_CUT);
+}
+
+void Memo::copyToClipboard()
+{
+    d->sci(Sci::SCI_COPY);
+}
+
+void Memo::pasteFromClipboard()
+{
+    d->sci(Sci::SCI_PASTE);
+}
+
+void Memo::clearSelection()
+{
+    if (d->sci(Sci::SCI_GETSELECTIONSTART) != d->sci(Sci::SCI_GETSELECTIONEND))
+        replaceSelection(QByteArray());
+}
+
+void Memo::setEditorFont(const QFont& font, const QColor& color)
+{
+    d->font = font;
+    const QFontInfo info(font);
+    const QByteArray family = info.family().toUtf8();
+    d->edit->SendScintilla(Sci::SCI_STYLESETFONT, static_cast<unsigned long>(Sci::STYLE_DEFAULT), family.constData());
+    d->sci(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT, long(info.pointSizeF() * Sci::SC_FONT_SIZE_MULTIPLIER));
+    // A negative weight hands Qt's own weight through unchanged.
+    d->sci(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_DEFAULT, -long(font.weight()));
+    d->sci(Sci::SCI_STYLESETITALIC, Sci::STYLE_DEFAULT, font.italic());
+    d->sci(Sci::SCI_STYLESETUNDERLINE, Sci::STYLE_DEFAULT, font.underline());
+    d->edit->SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(Sci::STYLE_DEFAULT), color);
+    d->sci(Sci::SCI_STYLECLEARALL);
+    d->edit->SendScintilla(Sci::SCI_INDICSETFORE, static_cast<unsigned long>(kStrikeIndicator), color);
+    d->strikePending = false;
+    d->sci(Sci::SCI_SETINDICATORCURRENT, kStrikeIndicator);
+    d->sci(Sci::SCI_INDICATORCLEARRANGE, 0, d->sci(Sci::SCI_GETLENGTH));
+    if (font.strikeOut())
+        d->sci(Sci::SCI_INDICATORFILLRANGE, 0, d->sci(Sci::SCI_GETLENGTH));
+}
+
+QFont Memo::editorFont() const
+{
+    return d->font;
+}
+
+QWidget* Memo::editWidget() const
+{
+    return d->edit;
+}
+
+}  // namespace platform

@@ -1,0 +1,646 @@
+// Widget tests of the edit area: lines, bytes, selection, undo, modified flag, size limit, clipboard, keys.
+#include "platform/memo.h"
+
+#include "testui.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using platform::Memo;
+
+namespace {
+
+QByteArray b(const char* text) { return QByteArray(text); }
+
+// Sends one key press and release carrying text, as the window system does for typed characters
+// (QTest::keyClicks cannot carry characters outside Latin-1).
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void typeChars(QWidget* target, const QString& text)
+{
+    for (const QChar c : text)
+        sendKey(target, 0, Qt::NoModifier, QString(c));
+}
+
+QList<int> ints(std::initializer_list<int> values) { return QList<int>(values); }
+
+}  // namespace
+
+class TestMemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineRules_data();
+    void lineRules();
+    void everyByteRoundTrips();
+    void linesAreReadWhole();
+    void nulBytesAreKept();
+    void selection();
+    void setSelLengthScrollsIntoView();
+    void lineReplaceAndDelete_data();
+    void lineReplaceAndDelete();
+    void lineChangesCannotBeUndone();
+    void modifiedFlag();
+    void undoToggles();
+    void undoMerging_data();
+    void undoMerging();
+    void sizeLimitOnTyping();
+    void sizeLimitOnPaste();
+    void clipboardBothWays();
+    void typedCharactersOutside1252BecomeQuestionMarks();
+    void tabIsNotTaken();
+    void menuShortcutsReachTheMenu();
+    void editorFont();
+};
+
+// Text, line count, the lines (as the control holds them, the empty last one included), and for
+// some positions the line that holds them.
+void TestMemo::lineRules_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<int>>("lineOfPosition");
+
+    QTest::newRow("empty") << b("") << 0 << QList<QByteArray>{""} << ints({0}) << ints({0});
+    QTest::newRow("one line") << b("abc") << 1 << QList<QByteArray>{"abc"} << ints({0, 3}) << ints({0, 0});
+    QTest::newRow("CR LF alone") << b("\r\n") << 1 << QList<QByteArray>{"", ""} << ints({0, 1, 2}) << ints({0, 0, 1});
+    QTest::newRow("CR LF CR LF") << b("\r\n\r\n") << 2 << QList<QByteArray>{"", "", ""} << ints({2, 4}) << ints({1, 2});
+    QTest::newRow("two lines") << b("ab\r\ncd") << 2 << QList<QByteArray>{"ab", "cd"} << ints({2, 3, 4, 6})
+                               << ints({0, 0, 1, 1});
+    QTest::newRow("final break") << b("a\r\nb\r\n") << 2 << QList<QByteArray>{"a", "b", ""} << ints({5, 6})
+                                 << ints({1, 2});
+    QTest::newRow("non-ASCII") << b("\xe4\x80\r\n\x9f\xff") << 2 << QList<QByteArray>{"\xe4\x80", "\x9f\xff"}
+                               << ints({1, 2, 4, 5, 6}) << ints({0, 0, 1, 1, 1});
+    QTest::newRow("out of range") << b("a\r\nb") << 2 << QList<QByteArray>{"a", "b"} << ints({-5, 99})
+                                  << ints({0, 1});
+}
+
+void TestMemo::lineRules()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<int>, lineOfPosition);
+
+    Memo memo;
+    memo.setText(text);
+    QCOMPARE(memo.text(), text);
+    QCOMPARE(memo.textLength(), int(text.size()));
+    QCOMPARE(memo.lineCount(), count);
+    int start = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(memo.line(i), lines[i]);
+        QCOMPARE(memo.lineStart(i), start);
+        start += int(lines[i].size()) + 2;
+    }
+    QCOMPARE(memo.line(int(lines.size())), QByteArray());
+    QCOMPARE(memo.lineStart(int(lines.size())), -1);
+    for (int i = 0; i < positions.size(); ++i)
+        QCOMPARE(memo.lineFromChar(positions[i]), lineOfPosition[i]);
+}
+
+void TestMemo::everyByteRoundTrips()
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    Memo memo;
+    memo.setText(all);
+    QCOMPARE(memo.text(), all);
+    QCOMPARE(memo.textLength(), 256);
+
+    // Through the line access too, with every byte but the break bytes, 0x80-0x9F among them.
+    QByteArray line;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\r' && i != '\n')
+            line.append(char(i));
+    memo.setText(line + "\r\n" + line);
+    QCOMPARE(memo.lineCount(), 2);
+    QCOMPARE(memo.line(0), line);
+    QCOMPARE(memo.line(1), line);
+    QCOMPARE(memo.lineStart(1), int(line.size()) + 2);
+    memo.replaceLine(0, line.mid(0x80 - 2, 32));
+    QCOMPARE(memo.line(0), line.mid(0x80 - 2, 32));
+    QCOMPARE(memo.text(), line.mid(0x80 - 2, 32) + "\r\n" + line);
+}
+
+void TestMemo::linesAreReadWhole()
+{
+    const QByteArray longLine = QByteArray(5000, 'x') + "\x80" + QByteArray(5000, 'y');
+    Memo memo;
+    memo.setText("a\r\n" + longLine + "\r\nb");
+    QCOMPARE(memo.line(1), longLine);
+    QCOMPARE(memo.lineFromChar(3 + 10001), 1);
+    QCOMPARE(memo.lineFromChar(3 + 10001 + 2), 2);
+}
+
+void TestMemo::nulBytesAreKept()
+{
+    const QByteArray text("a\0b\r\n\0", 6);
+    Memo memo;
+    memo.setText(text);
+    QCOMPARE(memo.text(), text);
+    QCOMPARE(memo.textLength(), 6);
+    QCOMPARE(memo.line(0), QByteArray("a\0b", 3));
+    memo.setSelStart(1);
+    memo.setSelLength(1);
+    QCOMPARE(memo.selText(), QByteArray("\0", 1));
+    memo.replaceSelection(QByteArray("\0\0", 2));
+    QCOMPARE(memo.text(), QByteArray("a\0\0b\r\n\0", 7));
+}
+
+void TestMemo::selection()
+{
+    Memo memo;
+    memo.setText("\x80\xe4\x85\r\nabc\r\n\x9f");  // multi-byte images before and after the positions
+    memo.setSelStart(2);
+    QCOMPARE(memo.selStart(), 2);
+    QCOMPARE(memo.selLength(), 0);
+    memo.setSelLength(5);
+    QCOMPARE(memo.selStart(), 2);
+    QCOMPARE(memo.selLength(), 5);
+    QCOMPARE(memo.selText(), QByteArray("\x85\r\nab"));
+
+    // The length counts from the start, also when a selection was there before.
+    memo.setSelLength(2);
+    QCOMPARE(memo.selText(), QByteArray("\x85\r"));
+
+    // A negative length selects backwards from the start; the start is always the lower end.
+    memo.setSelStart(3);
+    memo.setSelLength(-2);
+    QCOMPARE(memo.selStart(), 1);
+    QCOMPARE(memo.selLength(), 2);
+
+    // Beyond the text: cut to its ends.
+    memo.setSelStart(100);
+    QCOMPARE(memo.selStart(), memo.textLength());
+    memo.setSelStart(-4);
+    QCOMPARE(memo.selStart(), 0);
+    memo.setSelLength(1000);
+    QCOMPARE(memo.selLength(), memo.textLength());
+
+    memo.selectAll();
+    QCOMPARE(memo.selStart(), 0);
+    QCOMPARE(memo.selText(), memo.text());
+    memo.clear();
+    memo.selectAll();
+    QCOMPARE(memo.selStart(), 0);
+    QCOMPARE(memo.selLength(), 0);
+}
+
+void TestMemo::setSelLengthScrollsIntoView()
+{
+    Memo memo;
+    memo.resize(300, 200);
+    memo.show();
+    QByteArray text;
+    for (int i = 0; i < 500; ++i)
+        text += "Zeile " + QByteArray::number(i) + "\r\n";
+    memo.setText(text);
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo.editWidget());
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    memo.setSelStart(memo.lineStart(400));
+    QCOMPARE(area->verticalScrollBar()->value(), 0);  // a caret alone is not scrolled to
+    memo.setSelLength(1);
+    QVERIFY(area->verticalScrollBar()->value() > 300);
+}
+
+void TestMemo::lineReplaceAndDelete_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("newLine");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("replace middle") << b("a\r\nb\r\nc") << true << 1 << b("xyz") << b("a\r\nxyz\r\nc") << 6;
+    QTest::newRow("replace last") << b("a\r\nb") << true << 1 << b("\x80\x81") << b("a\r\n\x80\x81") << 5;
+    QTest::newRow("replace in empty text") << b("") << true << 0 << b(" ") << b(" ") << 1;
+    QTest::newRow("replace empty line after break") << b("a\r\n") << true << 1 << b("z") << b("a\r\nz") << 4;
+    QTest::newRow("replace beyond") << b("a") << true << 2 << b("z") << b("a") << 0;
+    QTest::newRow("delete first") << b("a\r\nb\r\nc") << false << 0 << b("") << b("b\r\nc") << 0;
+    QTest::newRow("delete last keeps break in front") << b("a\r\nb") << false << 1 << b("") << b("a\r\n") << 3;
+    QTest::newRow("delete last with break") << b("a\r\nb\r\n") << false << 1 << b("") << b("a\r\n") << 3;
+    QTest::newRow("delete in empty text") << b("") << false << 0 << b("") << b("") << 0;
+    QTest::newRow("delete non-ASCII") << b("\x80\r\n\x9f\x9f\r\n\xe4") << false << 1 << b("") << b("\x80\r\n\xe4") << 3;
+    QTest::newRow("delete negative") << b("a") << false << -1 << b("") << b("a") << 0;
+}
+
+void TestMemo::lineReplaceAndDelete()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, replace);
+    QFETCH(int, index);
+    QFETCH(QByteArray, newLine);
+    QFETCH(QByteArray, result);
+    QFETCH(int, caret);
+
+    Memo memo;
+    memo.setText(text);
+    memo.selectAll();
+    const bool exists = memo.lineStart(index) >= 0;
+    if (replace)
+        memo.replaceLine(index, newLine);
+    else
+        memo.deleteLine(index);
+    QCOMPARE(memo.text(), result);
+    QCOMPARE(memo.modified(), exists);
+    if (exists) {
+        QCOMPARE(memo.selStart(), caret);
+        QCOMPARE(memo.selLength(), 0);
+    }
+}
+
+void TestMemo::lineChangesCannotBeUndone()
+{
+    Memo memo;
+    memo.setText("a\r\nb");
+    memo.setSelStart(4);
+    typeChars(memo.editWidget(), "xy");
+    QVERIFY(memo.canUndo());
+    memo.replaceLine(0, "z");
+    QVERIFY(!memo.canUndo());
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("z\r\nbxy"));
+
+    typeChars(memo.editWidget(), "q");
+    QVERIFY(memo.canUndo());
+    memo.deleteLine(1);
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("zq\r\n"));
+}
+
+void TestMemo::modifiedFlag()
+{
+    Memo memo;
+    QVERIFY(!memo.modified());
+    memo.setText("abc");
+    QVERIFY(!memo.modified());
+
+    // Moving the caret and selecting change nothing.
+    memo.setSelStart(1);
+    memo.setSelLength(1);
+    memo.selectAll();
+    QVERIFY(!memo.modified());
+
+    typeChars(memo.editWidget(), "x");
+    QVERIFY(memo.modified());
+    memo.setText("abc");
+    QVERIFY(!memo.modified());
+
+    memo.setSelStart(3);
+    sendKey(memo.editWidget(), Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    QCOMPARE(memo.text(), QByteArray("ab"));
+    QVERIFY(memo.modified());
+
+    // After the flag is cleared, an undo sets it again.
+    memo.setModified(false);
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("abc"));
+    QVERIFY(memo.modified());
+
+    memo.replaceSelection("new");
+    memo.clear();
+    QVERIFY(!memo.modified());
+    QVERIFY(!memo.canUndo());
+    memo.setModified(true);
+    QVERIFY(memo.modified());
+}
+
+void TestMemo::undoToggles()
+{
+    Memo memo;
+    memo.setText("Hallo");
+    QVERIFY(!memo.canUndo());
+    memo.undo();  // nothing to take back
+    QCOMPARE(memo.text(), QByteArray("Hallo"));
+
+    memo.setSelStart(5);
+    typeChars(memo.editWidget(), " Welt");
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("Hallo"));
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("Hallo Welt"));
+    // The text brought back is selected.
+    QCOMPARE(memo.selStart(), 5);
+    QCOMPARE(memo.selText(), QByteArray(" Welt"));
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("Hallo"));
+
+    // Undo across non-ASCII text keeps the positions right.
+    memo.setText("\x80\x80\x80");
+    memo.setSelStart(1);
+    memo.setSelLength(1);
+    memo.replaceSelection("\x9f\x9f");
+    QCOMPARE(memo.text(), QByteArray("\x80\x9f\x9f\x80"));
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("\x80\x80\x80"));
+    memo.undo();
+    QCOMPARE(memo.text(), QByteArray("\x80\x9f\x9f\x80"));
+    QVERIFY(memo.canUndo());
+
+    memo.setText("neu");
+    QVERIFY(!memo.canUndo());
+}
+
+// A start text, a script of actions, and the text after one undo.
+//   t:xyz  type the characters      B  Backspace     D  Delete     L  caret one left
+//   sN,M   select from N, length M  p:xyz paste      R  cut
+void TestMemo::undoMerging_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QByteArray>("afterUndo");
+
+    QTest::newRow("typing merges") << b("") << 0 << QStringList{"t:abc", "t:def"} << b("");
+    QTest::newRow("typed then pasted merge") << b("") << 0 << QStringList{"t:ab", "p:cd"} << b("");
+    QTest::newRow("insertion elsewhere starts anew") << b("") << 0 << QStringList{"t:abc", "L", "t:x"} << b("abc");
+    QTest::newRow("caret away and back starts anew") << b("") << 0 << QStringList{"t:ab", "L", "R>", "t:c"}
+                                                     << b("ab");
+    QTest::newRow("Backspace run") << b("hello") << 5 << QStringList{"B", "B", "B"} << b("hello");
+    QTest::newRow("Delete run") << b("hello") << 0 << QStringList{"D", "D", "D"} << b("hello");
+    QTest::newRow("deletion after typing is new") << b("") << 0 << QStringList{"t:abc", "B"} << b("abc");
+    QTest::newRow("typing after deletion is new") << b("ab") << 2 << QStringList{"B", "L", "t:x"} << b("a");
+    QTest::newRow("typing over a selection is one") << b("hello") << 0 << QStringList{"s1,3", "t:a", "t:b"}
+                                                    << b("hello");
+    QTest::newRow("Enter is typing") << b("ab") << 1 << QStringList{"t:x", "E", "t:y"} << b("ab");
+    QTest::newRow("Backspace then Delete at one place merge") << b("abcd") << 2 << QStringList{"B", "D"} << b("abcd");
+    QTest::newRow("Backspace, caret moved, Backspace") << b("abcd") << 4 << QStringList{"B", "L", "R>", "B"} << b("abc");
+    QTest::newRow("cut then paste in its place is one") << b("abcd") << 0 << QStringList{"s0,2", "X", "p:zz"}
+                                                        << b("abcd");
+    QTest::newRow("paste elsewhere after cut is new") << b("abcd") << 0 << QStringList{"s0,2", "X", "R>", "p:zz"}
+                                                      << b("cd");
+}
+
+void TestMemo::undoMerging()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(int, caret);
+    QFETCH(QStringList, script);
+    QFETCH(QByteArray, afterUndo);
+
+    Memo memo;
+    memo.setText(start);
+    memo.setSelStart(caret);
+    QWidget* edit = memo.editWidget();
+    for (const QString& step : script) {
+        if (step.startsWith(QLatin1String("t:"))) {
+            typeChars(edit, step.mid(2));
+        } else if (step == QLatin1String("B")) {
+            sendKey(edit, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        } else if (step == QLatin1String("D")) {
+            sendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        } else if (step == QLatin1String("L")) {
+            sendKey(edit, Qt::Key_Left, Qt::NoModifier, QString());
+        } else if (step == QLatin1String("R>")) {
+            sendKey(edit, Qt::Key_Right, Qt::NoModifier, QString());
+        } else if (step == QLatin1String("E")) {
+            sendKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        } else if (step == QLatin1String("X")) {
+            memo.cutToClipboard();
+        } else if (step.startsWith(QLatin1String("p:"))) {
+            QApplication::clipboard()->setText(step.mid(2));
+            memo.pasteFromClipboard();
+        } else if (step.startsWith(QLatin1Char('s'))) {
+            const QStringList parts = step.mid(1).split(QLatin1Char(','));
+            memo.setSelStart(parts[0].toInt());
+            memo.setSelLength(parts[1].toInt());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+    memo.undo();
+    QCOMPARE(memo.text(), afterUndo);
+}
+
+void TestMemo::sizeLimitOnTyping()
+{
+    Memo memo;
+    memo.setMaxLength(5);
+    memo.setText("abcdefgh");  // a whole text ignores the limit
+    QCOMPARE(memo.text(), QByteArray("abcdefgh"));
+
+    memo.setText("abc");
+    memo.setSelStart(3);
+    QTest::keyClicks(memo.editWidget(), "xyz");
+    QCOMPARE(memo.text(), QByteArray("abcxy"));
+
+    // Typing over a selection fits, since the selection goes.
+    memo.setSelStart(1);
+    memo.setSelLength(1);
+    QTest::keyClicks(memo.editWidget(), "Q");
+    QCOMPARE(memo.text(), QByteArray("aQcxy"));
+
+    // Enter needs two characters of room; with one left it is refused whole.
+    memo.setText("abcd");
+    memo.setSelStart(4);
+    QTest::keyClick(memo.editWidget(), Qt::Key_Return);
+    QCOMPARE(memo.text(), QByteArray("abcd"));
+    memo.setMaxLength(6);
+    QTest::keyClick(memo.editWidget(), Qt::Key_Return);
+    QCOMPARE(memo.text(), QByteArray("abcd\r\n"));
+
+    // Commands that replace the selection are not cut.
+    memo.replaceSelection("0123456789");
+    QCOMPARE(memo.text(), QByteArray("abcd\r\n0123456789"));
+    memo.setMaxLength(0);
+    QTest::keyClicks(memo.editWidget(), "z");
+    QCOMPARE(memo.text(), QByteArray("abcd\r\n0123456789z"));
+}
+
+void TestMemo::sizeLimitOnPaste()
+{
+    Memo memo;
+    memo.setText("abc");
+    memo.setMaxLength(5);
+    memo.setSelStart(3);
+    QApplication::clipboard()->setText(QStringLiteral("12345"));
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("abc12"));
+    QCOMPARE(memo.selStart(), 5);
+
+    // A full text takes nothing more.
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("abc12"));
+
+    // The cut never splits a line break.
+    memo.setText("abc");
+    memo.setSelStart(3);
+    QApplication::clipboard()->setText(QStringLiteral("1\n2"));
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("abc1"));
+
+    // The selection's room counts.
+    memo.setText("abcde");
+    memo.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("vwxyz!"));
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("vwxyz"));
+}
+
+void TestMemo::clipboardBothWays()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    Memo memo;
+    memo.setText("a\x80\r\nb\x81\x9f");
+    memo.selectAll();
+    memo.copyToClipboard();
+    QCOMPARE(clipboard->text(), QString::fromUtf8("a\xe2\x82\xac\nb\xc2\x81\xc5\xb8"));
+    QVERIFY(!memo.modified());
+
+    // Copy and cut without a selection leave the clipboard alone.
+    clipboard->setText(QStringLiteral("kept"));
+    memo.setSelStart(1);
+    memo.copyToClipboard();
+    memo.cutToClipboard();
+    QCOMPARE(clipboard->text(), QStringLiteral("kept"));
+    QCOMPARE(memo.text(), QByteArray("a\x80\r\nb\x81\x9f"));
+
+    memo.setSelStart(1);
+    memo.setSelLength(3);
+    memo.cutToClipboard();
+    QCOMPARE(clipboard->text(), QString::fromUtf8("\xe2\x82\xac\n"));
+    QCOMPARE(memo.text(), QByteArray("ab\x81\x9f"));
+
+    // Any break becomes CR LF; what 1252 cannot hold becomes "?"; Tabs stay.
+    memo.setText("");
+    clipboard->setText(QString::fromUtf8("x\ny\r\nz\rw\xe2\x82\xac\xc5\x82\t\xf0\x9f\x98\x80."));
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("x\r\ny\r\nz\r\nw\x80?\t?."));
+    QCOMPARE(memo.selStart(), memo.textLength());
+
+    // Nothing on the clipboard: nothing changes.
+    clipboard->clear();
+    memo.pasteFromClipboard();
+    QCOMPARE(memo.text(), QByteArray("x\r\ny\r\nz\r\nw\x80?\t?."));
+
+    memo.selectAll();
+    memo.clearSelection();
+    QCOMPARE(memo.text(), QByteArray());
+    QCOMPARE(clipboard->text(), QString());
+    // Deleting with only a caret deletes nothing.
+    memo.setText("ab");
+    memo.clearSelection();
+    QCOMPARE(memo.text(), QByteArray("ab"));
+}
+
+void TestMemo::typedCharactersOutside1252BecomeQuestionMarks()
+{
+    Memo memo;
+    QWidget* edit = memo.editWidget();
+    typeChars(edit, QString::fromUtf8("\xc3\xa4\xe2\x82\xac\xc5\x82"));  // ä € ł
+    sendKey(edit, 0, Qt::NoModifier, QString::fromUtf8("\xf0\x9f\x98\x80"));  // one character, two UTF-16 units
+    QCOMPARE(memo.text(), QByteArray("\xe4\x80??"));
+
+    // Enter gives CR LF; the Tab character that Ctrl+I carries is entered as it comes.
+    memo.clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    sendKey(edit, Qt::Key_I, Qt::ControlModifier, QStringLiteral("\t"));
+    QCOMPARE(memo.text(), QByteArray("\r\n\t"));
+    QCOMPARE(memo.lineCount(), 2);
+
+    // Characters from an input method are filtered the same way.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xc5\x93\xc4\x9b"));  // œ ě
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(memo.text(), QByteArray("\r\n\t\x9c?"));
+}
+
+void TestMemo::tabIsNotTaken()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* memo = new Memo;
+    auto* other = new QLineEdit;
+    layout->addWidget(memo);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    memo->setFocus();
+    QCOMPARE(QApplication::focusWidget(), memo->editWidget());
+    QTest::keyClick(memo->editWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), other);
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), memo->editWidget());
+    QCOMPARE(memo->text(), QByteArray());
+}
+
+void TestMemo::menuShortcutsReachTheMenu()
+{
+    QMainWindow window;
+    auto* memo = new Memo;
+    window.setCentralWidget(memo);
+    const QList<QKeySequence> keys{
+        QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_K),
+        QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_X),
+        QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::Key_A),
+        QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_N),
+        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P),
+        QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_U),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+        QKeySequence(Qt::Key_F3)};
+    QStringList fired;
+    for (const QKeySequence& key : keys) {
+        auto* action = new QAction(key.toString(), &window);
+        action->setShortcut(key);
+        window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [&fired, key] { fired << key.toString(); });
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    memo->setText("eins\r\nzwei\r\ndrei");
+    memo->setSelStart(6);
+    memo->setFocus();
+
+    for (const QKeySequence& key : keys) {
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(memo->editWidget(), combination.key(), combination.keyboardModifiers());
+    }
+    QStringList expected;
+    for (const QKeySequence& key : keys)
+        expected << key.toString();
+    QCOMPARE(fired, expected);
+    QCOMPARE(memo->text(), QByteArray("eins\r\nzwei\r\ndrei"));
+    QVERIFY(!memo->modified());
+}
+
+void TestMemo::editorFont()
+{
+    Memo memo;
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 14);
+    font.setBold(true);
+    font.setStrikeOut(true);
+    memo.setEditorFont(font, Qt::red);
+    QCOMPARE(memo.editorFont(), font);
+    memo.setText("abc");
+    QTest::qWait(1);  // the strike-out mark follows the text after the change
+    QCOMPARE(memo.text(), QByteArray("abc"));
+    QVERIFY(!memo.modified());
+}
+
+TARNEX_TEST_MAIN(TestMemo)
+
+#include "test_memo.moc"
