@@ -67,6 +67,8 @@ void TFMain::SearchText(const QString& Text, bool MatchCase, bool Down)
     const qsizetype hit =
         FindNextOccurrence(Memo1->text(), search, Down, Memo1->selStart(), Memo1->selLength());
     if (hit >= 0) {
+        // Focusing a control also activates its window (the find dialog may have been the active one).
+        activateWindow();
         Memo1->editWidget()->setFocus();
         Memo1->setSelStart(int(hit));
         Memo1->setSelLength(int(search.pattern().size()));
