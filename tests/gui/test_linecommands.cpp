@@ -1,0 +1,253 @@
+// The line commands on a bare edit area: texts, selections, results and the modified flag.
+#include "editor/linecommands.h"
+#include "platform/memo.h"
+#include "testui.h"
+
+#include <QByteArray>
+#include <memory>
+
+using Command = void (*)(platform::Memo&);
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+const QByteArray kLong(5000, 'x');
+
+}  // namespace
+
+class LineCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<platform::Memo> memo;
+
+    void prepare(const QByteArray& text, int start, int length)
+    {
+        memo->setText(text);
+        memo->setSelStart(start);
+        memo->setSelLength(length);
+        QVERIFY(!memo->modified());
+    }
+
+    static void addColumns()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("expectedStart");
+        QTest::addColumn<int>("expectedLength");
+        QTest::addColumn<bool>("modified");
+    }
+
+private slots:
+    void init() { memo = std::make_unique<platform::Memo>(); }
+    void cleanup() { memo.reset(); }
+
+    void commands_data()
+    {
+        addColumns();
+        const Command del = &linecommands::deleteCurrentLine;
+        const Command rest = &linecommands::deleteToEndOfLine;
+        const Command right = &linecommands::shiftBlockRight;
+        const Command left = &linecommands::shiftBlockLeft;
+
+        // Delete the current line: only the line of the selection start goes, with its break; the
+        // last line leaves the break in front of it.
+        QTest::newRow("del last line, no final break") << del << QByteArray("a\r\nb") << 3 << 0
+                                                       << QByteArray("a\r\n") << 3 << 0 << true;
+        QTest::newRow("del last line, final break") << del << QByteArray("a\r\nb\r\n") << 3 << 0
+                                                    << QByteArray("a\r\n") << 3 << 0 << true;
+        QTest::newRow("del first of three") << del << QByteArray("ab\r\ncd\r\nef") << 1 << 0
+                                            << QByteArray("cd\r\nef") << 0 << 0 << true;
+        QTest::newRow("del selection over lines: start line only")
+            << del << QByteArray("ab\r\ncd\r\nef") << 1 << 6 << QByteArray("cd\r\nef") << 0 << 0 << true;
+        QTest::newRow("del empty text") << del << QByteArray() << 0 << 0 << QByteArray() << 0 << 0 << true;
+        QTest::newRow("del behind final break") << del << QByteArray("a\r\n") << 3 << 0 << QByteArray("a\r\n") << 3
+                                                << 0 << true;
+        QTest::newRow("del empty middle line") << del << QByteArray("a\r\n\r\nb") << 3 << 0
+                                               << QByteArray("a\r\nb") << 3 << 0 << true;
+        QTest::newRow("del long line") << del << QByteArray("a\r\n" + kLong + "\r\nb") << 4000 << 0
+                                       << QByteArray("a\r\nb") << 3 << 0 << true;
+
+        // Delete to the end of the line.
+        QTest::newRow("rest column 3 of first line") << rest << QByteArray("abcdef\r\nxy") << 3 << 0
+                                                     << QByteArray("abc\r\nxy") << 3 << 0 << true;
+        QTest::newRow("rest at start of other line") << rest << QByteArray("ab\r\ncd\r\nef") << 4 << 0
+                                                     << QByteArray("ab\r\n\r\nef") << 4 << 0 << true;
+        QTest::newRow("rest at position 0") << rest << QByteArray("abc") << 0 << 0 << QByteArray("abc") << 0 << 0
+                                            << false;
+        QTest::newRow("rest with selection leaves a caret")
+            << rest << QByteArray("abcdef\r\nxyz") << 2 << 7 << QByteArray("ab\r\nxyz") << 2 << 0 << true;
+        QTest::newRow("rest at end of line still marks") << rest << QByteArray("abc\r\nd") << 3 << 0
+                                                         << QByteArray("abc\r\nd") << 3 << 0 << true;
+        QTest::newRow("rest in a long line keeps its head")
+            << rest << QByteArray("a\r\n" + kLong + "tail") << 4503 << 0 << QByteArray("a\r\n" + kLong.left(4500))
+            << 4503 << 0 << true;
+
+        // Shift right: a blank before every covered line, the selection grows by one per line.
+        QTest::newRow("right caret in empty text") << right << QByteArray() << 0 << 0 << QByteArray(" ") << 0 << 1
+                                                   << true;
+        QTest::newRow("right caret covers its line") << right << QByteArray("ab\r\ncd") << 1 << 0
+                                                     << QByteArray(" ab\r\ncd") << 1 << 1 << true;
+        QTest::newRow("right selection ending at a line start")
+            << right << QByteArray("ab\r\ncd\r\nef") << 0 << 4 << QByteArray(" ab\r\n cd\r\nef") << 0 << 6 << true;
+        QTest::newRow("right whole lines with final break takes the empty line too")
+            << right << QByteArray("ab\r\ncd\r\n") << 0 << 8 << QByteArray(" ab\r\n cd\r\n ") << 0 << 11 << true;
+        QTest::newRow("right empty line gets its blank")
+            << right << QByteArray("a\r\n\r\nb") << 0 << 6 << QByteArray(" a\r\n \r\n b") << 0 << 9 << true;
+        QTest::newRow("right keeps a Tab") << right << QByteArray("\tx") << 0 << 0 << QByteArray(" \tx") << 0 << 1
+                                           << true;
+        QTest::newRow("right long line whole") << right << kLong << 0 << 0 << QByteArray(' ' + kLong) << 0 << 1
+                                               << true;
+
+        // Shift left: at most one leading blank per line; Tabs and empty lines stay.
+        QTest::newRow("left two blanks lose one") << left << QByteArray("  ab") << 0 << 4 << QByteArray(" ab") << 0
+                                                  << 3 << true;
+        QTest::newRow("left Tab stays") << left << QByteArray("\tab") << 0 << 3 << QByteArray("\tab") << 0 << 3
+                                        << false;
+        QTest::newRow("left empty text") << left << QByteArray() << 0 << 0 << QByteArray() << 0 << 0 << false;
+        QTest::newRow("left only some lines")
+            << left << QByteArray(" a\r\nb\r\n c") << 0 << 9 << QByteArray("a\r\nb\r\nc") << 0 << 7 << true;
+        QTest::newRow("left caret stays a caret") << left << QByteArray(" ab") << 0 << 0 << QByteArray("ab") << 0 << 0
+                                                  << true;
+        QTest::newRow("left long line whole") << left << QByteArray(' ' + kLong) << 0 << 0 << kLong << 0 << 0 << true;
+    }
+
+    void commands()
+    {
+        QFETCH(Command, command);
+        QFETCH(QByteArray, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        prepare(text, start, length);
+
+        command(*memo);
+
+        QTEST(memo->text(), "expected");
+        QTEST(memo->selStart(), "expectedStart");
+        QTEST(memo->selLength(), "expectedLength");
+        QTEST(memo->modified(), "modified");
+    }
+
+    // Right then left on a selection that starts at a line's beginning gives both back.
+    void rightThenLeftRestores_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("two of three lines") << QByteArray("ab\r\ncd\r\nef") << 0 << 6;
+        QTest::newRow("caret") << QByteArray("ab\r\ncd") << 4 << 0;
+        QTest::newRow("whole text with final break") << QByteArray("ab\r\n  cd\r\n") << 0 << 10;
+        QTest::newRow("long lines") << QByteArray(kLong + "\r\n" + kLong) << 0 << 5003;
+    }
+    void rightThenLeftRestores()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        prepare(text, start, length);
+        linecommands::shiftBlockRight(*memo);
+        linecommands::shiftBlockLeft(*memo);
+        QCOMPARE(memo->text(), text);
+        QCOMPARE(memo->selStart(), start);
+        QCOMPARE(memo->selLength(), length);
+    }
+
+    // The typing limit does not cut a command: every line gets its blank.
+    void rightAtSizeLimitAddsEveryBlank()
+    {
+        const QByteArray text("ab\r\ncd\r\nef");
+        prepare(text, 0, text.size());
+        memo->setMaxLength(text.size());
+        linecommands::shiftBlockRight(*memo);
+        QCOMPARE(memo->text(), QByteArray(" ab\r\n cd\r\n ef"));
+        QCOMPARE(memo->selLength(), text.size() + 3);
+    }
+
+    // Line commands replace whole lines, which undo cannot take back.
+    void lineCommandsAreNotUndone()
+    {
+        prepare("ab\r\ncd", 4, 0);
+        linecommands::deleteCurrentLine(*memo);
+        QCOMPARE(memo->text(), QByteArray("ab\r\n"));
+        memo->undo();
+        QCOMPARE(memo->text(), QByteArray("ab\r\n"));
+    }
+
+    void lineOffsets_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("offset");
+        const QByteArray three("l1\r\nl2\r\nl3\r\n");
+        QTest::newRow("1") << three << 1 << 0;
+        QTest::newRow("0") << three << 0 << 0;
+        QTest::newRow("-3") << three << -3 << 0;
+        QTest::newRow("2") << three << 2 << 4;
+        QTest::newRow("line count") << three << 3 << 8;
+        QTest::newRow("line count + 1: the empty piece is out of reach") << three << 4 << -1;
+        QTest::newRow("empty text, 1") << QByteArray() << 1 << -1;
+        QTest::newRow("behind a long line, counted whole") << QByteArray(kLong + "\r\nz") << 2 << 5002;
+        QTest::newRow("behind an empty line") << QByteArray("\r\n\r\nz") << 3 << 4;
+    }
+    void lineOffsets()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, number);
+        memo->setText(text);
+        QTEST(linecommands::lineOffset(*memo, number), "offset");
+    }
+
+    void goToLine_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("1") << "1" << true << 0 << 1;
+        QTest::newRow("0") << "0" << true << 0 << 1;
+        QTest::newRow("-3") << "-3" << true << 0 << 1;
+        QTest::newRow("blanks around") << "  3 " << true << 8 << 1;
+        QTest::newRow("line count") << "4" << true << 12 << 1;
+        QTest::newRow("line count + 1") << "5" << false << 5 << 0;
+        QTest::newRow("letters") << "abc" << false << 5 << 0;
+        QTest::newRow("empty (Cancel)") << "" << false << 5 << 0;
+        QTest::newRow("blanks only") << "   " << false << 5 << 0;
+        QTest::newRow("out of 32 bits") << "2147483648" << false << 5 << 0;
+    }
+    void goToLine()
+    {
+        QFETCH(QString, entry);
+        prepare("l1\r\nl2\r\nl3\r\nl4", 5, 0);
+        QTEST(linecommands::goToLine(*memo, entry), "selected");
+        QTEST(memo->selStart(), "start");
+        QTEST(memo->selLength(), "length");
+        QCOMPARE(memo->modified(), false);
+    }
+
+    void lineDisplay_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("empty text") << QByteArray() << 0 << 0 << "Zeile: 1";
+        QTest::newRow("caret at 0") << QByteArray("ab\r\ncd") << 0 << 0 << "Zeile: 1";
+        QTest::newRow("before a CR") << QByteArray("ab\r\ncd") << 2 << 0 << "Zeile: 1";
+        QTest::newRow("behind the final break") << QByteArray("ab\r\ncd\r\n") << 8 << 0 << "Zeile: 3";
+        QTest::newRow("selection shows its start line")
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n") << 6 << 12 << "Zeile: 3";
+    }
+    void lineDisplay()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        prepare(text, start, length);
+        QTEST(linecommands::lineDisplay(*memo), "display");
+    }
+};
+
+TARNEX_TEST_MAIN(LineCommandsTest)
+#include "test_linecommands.moc"
