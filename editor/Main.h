@@ -48,6 +48,7 @@ public:
     QTimer* Timer1 = nullptr;
     platform::FileDialogState OpenDialog1;
     platform::FileDialogState SaveDialog1;
+    platform::FontDialogState FontDialog1;
 
     QToolButton* BnDateiOeffnen = nullptr;
     QToolButton* BnNeu = nullptr;

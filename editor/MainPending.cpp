@@ -43,10 +43,5 @@ void TFMain::MnBlocknachlinksClick() {}
 void TFMain::MnBlocknachrechtsClick() {}
 void TFMain::MnGeheZuClick() {}
 
-// dialogs
-void TFMain::MnEinstellungenClick() {}
-void TFMain::MnSchriftFuerDasEditorfensterClick() {}
-void TFMain::MnProduktInfoClick() {}
-
 // lead (waits for the settings model)
 void TFMain::ApplyEditorFont() {}

@@ -104,14 +104,14 @@ QFont layoutFont(const QString& face, int pixels, bool bold)
     return font;
 }
 
-QColor colorFromValue(quint32 value)
+QColor colorFromValue(int value)
 {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-quint32 colorValue(const QColor& color)
+int colorValue(const QColor& color)
 {
-    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+    return color.red() | color.green() << 8 | color.blue() << 16;
 }
 
 const NamedColor (&standardColors())[16]
@@ -155,9 +155,15 @@ FontDialog::FontDialog(const FontDialogState& preset, QWidget* parent)
     sizeList_ = new QListWidget(this);
     for (int size : kOfferedSizes)
         sizeList_->addItem(QString::number(size));
+    // Column widths of the system's font dialog: a wide face column, narrow style and size.
     for (QListWidget* list : {faceList_, styleList_, sizeList_})
         list->setFixedHeight(120);
-    faceList_->setMinimumWidth(180);
+    faceEdit_->setFixedWidth(190);
+    faceList_->setFixedWidth(190);
+    styleEdit_->setFixedWidth(120);
+    styleList_->setFixedWidth(120);
+    sizeEdit_->setFixedWidth(60);
+    sizeList_->setFixedWidth(60);
 
     auto* faceLabel = new QLabel(QStringLiteral("&Schriftart"), this);
     faceLabel->setBuddy(faceEdit_);
@@ -184,7 +190,7 @@ FontDialog::FontDialog(const FontDialogState& preset, QWidget* parent)
     auto* sampleBox = new QGroupBox(QStringLiteral("Beispiel"), this);
     sample_ = new QLabel(QStringLiteral("AaBbYyZz"), sampleBox);
     sample_->setAlignment(Qt::AlignCenter);
-    sample_->setFixedSize(230, 70);
+    sample_->setFixedSize(170, 60);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(sample_);
 

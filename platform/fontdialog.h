@@ -32,8 +32,8 @@ bool isExactlyBold(const QFont& font);
 QFont layoutFont(const QString& face, int pixels, bool bold = false);
 
 // A 32-bit colour value of the settings (0x00BBGGRR) and the colour it stands for.
-QColor colorFromValue(quint32 value);
-quint32 colorValue(const QColor& color);
+QColor colorFromValue(int value);
+int colorValue(const QColor& color);
 
 // The sixteen standard colours the dialog offers, with their German names.
 struct NamedColor {
