@@ -1,0 +1,121 @@
+// Tests of the 1252 <-> Unicode tables and the whole-text conversions.
+#include "platform/cp1252.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+QByteArray allBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(Cp1252, HighHalfTable)
+{
+    // The published 1252 table for 0x80-0x9F; the undefined bytes keep their own value.
+    const char16_t expected[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(cp1252ToUnicode(static_cast<unsigned char>(0x80 + i)), expected[i]) << "byte " << 0x80 + i;
+    for (int b : {0x00, 0x0A, 0x0D, 0x41, 0x7F, 0xA0, 0xC4, 0xDF, 0xFF})
+        EXPECT_EQ(cp1252ToUnicode(static_cast<unsigned char>(b)), char16_t(b));
+}
+
+TEST(Cp1252, EveryByteRoundTrips)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(unicodeToCp1252(cp1252ToUnicode(static_cast<unsigned char>(b))), b);
+
+    const QByteArray bytes = allBytes();
+    EXPECT_EQ(qStringToCp1252(cp1252ToQString(bytes)), bytes);
+
+    const QByteArray utf8 = cp1252ToUtf8(bytes);
+    EXPECT_EQ(QString::fromUtf8(utf8), cp1252ToQString(bytes));  // the images are plain, valid UTF-8
+    EXPECT_EQ(utf8ToCp1252(utf8.constData(), std::size_t(utf8.size())), bytes);
+    EXPECT_EQ(utf8CodePoints(utf8.constData(), std::size_t(utf8.size())), 256u);
+}
+
+TEST(Cp1252, WhatCp1252CannotHoldBecomesQuestionMark)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"C1 code point that no byte maps to", QString(QChar(0x0080)), "?"},
+        {"Latin Extended-A outside 1252", QString::fromUtf8("\xc5\x82\xc4\x9b"), "??"},
+        {"mapped neighbours", QString::fromUtf8("\xc5\x93\xc5\xa0\xe2\x80\x9e"), "\x9c\x8a\x84"},
+        {"replacement character", QString(QChar(0xFFFD)), "?"},
+        {"surrogate pair is one character", QString::fromUtf8("a\xf0\x9f\x98\x80z"), "a?z"},
+        {"lone surrogate", QString(QChar(0xD800)) + QLatin1Char('x'), "?x"},
+        {"empty", QString(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qStringToCp1252(c.text), c.expected) << c.name;
+        const QByteArray utf8 = c.text.toUtf8();
+        if (!c.text.contains(QChar(0xD800)))  // a lone surrogate has no UTF-8 form
+            EXPECT_EQ(utf8ToCp1252(utf8.constData(), std::size_t(utf8.size())), c.expected) << c.name;
+    }
+}
+
+TEST(Cp1252, BrokenUtf8GivesOneQuestionMarkPerStrayByte)
+{
+    struct Case {
+        QByteArray utf8;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"\xe2\x82", "??"},           // cut three-byte sequence
+        {"a\x80z", "a?z"},            // continuation byte alone
+        {"\xc3", "?"},                // lead byte at the end
+        {"\xc0\xaf", "??"},           // overlong form
+        {"\xf0\x9f\x98\x80", "?"},    // four bytes: one character outside 1252
+        {"\xf0\x9f\x98", "???"},      // cut four-byte sequence
+    };
+    for (const Case& c : cases) {
+        const auto n = std::size_t(c.utf8.size());
+        EXPECT_EQ(utf8ToCp1252(c.utf8.constData(), n), c.expected) << c.utf8.toHex().constData();
+        EXPECT_EQ(utf8CodePoints(c.utf8.constData(), n), std::size_t(c.expected.size())) << c.utf8.toHex().constData();
+    }
+}
+
+// The conversions copy ASCII in blocks of eight: a non-ASCII byte at every offset around the
+// block edges must come out right.
+TEST(Cp1252, NonAsciiAtEveryOffset)
+{
+    for (int length = 1; length <= 27; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QByteArray bytes(length, 'a');
+            bytes[at] = '\x80';
+            const QByteArray utf8 = cp1252ToUtf8(bytes);
+            ASSERT_EQ(utf8.size(), length + 2) << length << " " << at;
+            EXPECT_EQ(QString::fromUtf8(utf8), cp1252ToQString(bytes));
+            EXPECT_EQ(utf8ToCp1252(utf8.constData(), std::size_t(utf8.size())), bytes);
+            EXPECT_EQ(utf8CodePoints(utf8.constData(), std::size_t(utf8.size())), std::size_t(length));
+        }
+    }
+}
+
+TEST(Cp1252, RawBufferConversionStaysWithinThreeBytesPerCharacter)
+{
+    // Worst case: every byte has a three-byte image.
+    const QByteArray bytes(100, '\x80');
+    std::vector<char> out(std::size_t(bytes.size()) * kMaxUtf8PerCp1252);
+    const std::size_t written = cp1252ToUtf8(bytes.constData(), std::size_t(bytes.size()), out.data());
+    EXPECT_EQ(written, out.size());
+    EXPECT_EQ(utf8ToCp1252(out.data(), written), bytes);
+}
