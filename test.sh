@@ -19,3 +19,6 @@ cmake --build "$here/build-asan" -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
+
+# The fuzz targets, each for a bounded time.
+"$here/scripts/fuzz.sh" "${TARNEX_FUZZ_SECONDS:-30}"
