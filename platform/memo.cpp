@@ -122,6 +122,7 @@ public:
     }
 
     void newDocument(long sizeHint);
+    void indexCharacters();
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
     int totalChars() const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, sciLineCount(), kUtf32)); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
@@ -239,6 +240,7 @@ long Memo::Impl::sci(unsigned msg, unsigned long w, long l) const
 Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
 {
     newDocument(1);
+    indexCharacters();
     sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
     edit->setWrapMode(QsciScintilla::WrapNone);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -279,11 +281,16 @@ void Memo::Impl::newDocument(long sizeHint)
         throw EMemoCapacity();
     edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(doc));
     edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(doc));
-    // Code page, line ends, undo collection and the character index belong to the document.
+    // Code page, line ends and undo collection belong to the document.
     sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     sci(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
     sci(Sci::SCI_SETUNDOCOLLECTION, 0);
     sci(Sci::SCI_EMPTYUNDOBUFFER);
+}
+
+void Memo::Impl::indexCharacters()
+{
+    // Built in one pass over a filled document, faster than kept up while the text goes in.
     sci(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUtf32);
 }
 
@@ -439,6 +446,7 @@ void Memo::setText(const QByteArray& text)
     // One byte more than the text keeps Scintilla from growing its buffer once more.
     d->newDocument(long(length) + 1);
     d->edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), utf8.get());
+    d->indexCharacters();
     const bool failed = d->sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK;
     d->sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
     d->undo.clear();
@@ -446,6 +454,7 @@ void Memo::setText(const QByteArray& text)
     if (failed) {
         d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
         d->newDocument(1);
+        d->indexCharacters();
         throw EMemoCapacity();
     }
     d->scheduleStrikeOut();
