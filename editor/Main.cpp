@@ -2,6 +2,7 @@
 #include "editor/Main.h"
 
 #include "base/exedir.h"
+#include "base/recentfiles.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/application.h"
@@ -329,13 +330,14 @@ void TFMain::FormCreate()
     FileFilter = QStringLiteral("Alle Dateien (*.*)|*.*|Text-Dateien (*.DAT;*.TXT;*.ERG)|*.DAT;*.TXT;*.ERG");
     DefaultMask = QStringLiteral("*.*");
     ApplyEditorFont();
-    // START: recent-file capacity
+    MaxRecent = 9;
     StatusBar1->setPanelText(0, QStringLiteral(" "));
     StatusBar1->setPanelText(1, QStringLiteral(" "));
     StatusBar1->setPanelText(2, QString());
     StatusBar1->setPanelText(3, QString());
     TitlePrefix = QStringLiteral("TARNEX");
-    // START: recent-file list load
+    LoadRecentFiles(QStringLiteral("\\SOFTWARE\\KESTRAN\\TARNEX"));
+    setzeAlteDateien();
     fillFormatBox();
     // START: window placement
     FileName = QStringLiteral("noname");
