@@ -116,6 +116,11 @@ TFEinst::TFEinst(QWidget* parent) : QDialog(parent)
     GroupBox3 = place(new QGroupBox(QStringLiteral("Aus&wahl"), TabSheet2), 16, 72, 441, 57, 13, false, Qt::blue);
     REditorschrift = option(new QRadioButton(QStringLiteral("Editorschrift"), GroupBox3), 16, 24, 129, 17);
     RDruckerSchrift = option(new QRadioButton(QStringLiteral("Druckerschrift"), GroupBox3), 200, 24, 113, 17);
+    // As in the system's dialogs, Tab enters the group at the selected button only.
+    for (QRadioButton* radio : {REditorschrift, RDruckerSchrift})
+        connect(radio, &QRadioButton::toggled, radio,
+                [radio](bool on) { radio->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    RDruckerSchrift->setFocusPolicy(Qt::ClickFocus);
     REditorschrift->setChecked(true);
     Label7 = autoLabel(QStringLiteral("Fontname:"), TabSheet2, 24, 152, 11);
     LSchriftname = autoLabel(QString(), TabSheet2, 96, 152, 13, Qt::blue);

@@ -15,7 +15,6 @@ constexpr int kButtonWidth = 15;
 SpinEdit::SpinEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), up_(new QToolButton(this)), down_(new QToolButton(this))
 {
-    setFocusProxy(edit_);
     edit_->installEventFilter(this);
     for (QToolButton* button : {up_, down_}) {
         // The arrows leave the focus in the field, as the class library's do.
