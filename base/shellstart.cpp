@@ -8,20 +8,6 @@
 
 namespace {
 
-// The extension from the last dot on, unless a folder separator or drive colon follows it.
-QString extensionOf(const QString& file)
-{
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return QString();
-    for (int i = dot + 1; i < file.size(); ++i) {
-        const QChar c = file.at(i);
-        if (c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('/'))
-            return QString();
-    }
-    return file.mid(dot);
-}
-
 // Upper case by ASCII rules only: letters beyond a to z stay as they are.
 QString asciiUpper(QString text)
 {
@@ -31,10 +17,12 @@ QString asciiUpper(QString text)
     return text;
 }
 
+// The extension runs from the last dot on, with no backslash, colon or slash after that dot; it reads ".EXE"
+// or ".COM" exactly when the name ends so, as neither holds a dot or a separator.
 bool isProgramName(const QString& file)
 {
-    const QString ext = asciiUpper(extensionOf(file));
-    return ext == QLatin1String(".EXE") || ext == QLatin1String(".COM");
+    const QString upper = asciiUpper(file);
+    return upper.endsWith(QLatin1String(".EXE")) || upper.endsWith(QLatin1String(".COM"));
 }
 
 // The reason line for a code; empty for the codes the table gives no reason for.

@@ -32,8 +32,8 @@ enum : int {
 //    ("#!" or an ELF header); anything else that exists is a document.
 //  - "scheme:..." is an address; documents and addresses go to xdg-open.
 //  - A program listed in /etc/shells has no window of its own: it starts inside the terminal.
-// Parameters are split like a command line (quotes group, nothing is expanded) into the program's
-// arguments; documents and addresses take none. A relative file is taken from directory, which is
+// Parameters are split as the shell's command line is (double quotes group, nothing is expanded)
+// into the program's arguments; documents and addresses take none. A relative file is taken from directory, which is
 // also the started program's working directory (empty: the caller's). The parent window and the
 // show command are accepted as the shell takes them; the window manager places and shows the
 // started program's window. Never waits for a started program: a child still running after a
