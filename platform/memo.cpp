@@ -211,8 +211,6 @@ protected:
         QsciScintilla::inputMethodEvent(&filtered);
     }
 
-    bool focusNextPrevChild(bool next) override { return QAbstractScrollArea::focusNextPrevChild(next); }
-
     // Paste, middle-button paste and drop all come through here.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override
     {
@@ -629,8 +627,8 @@ void Memo::setEditorFont(const QFont& font, const QColor& color)
     const QByteArray family = info.family().toUtf8();
     d->edit->SendScintilla(Sci::SCI_STYLESETFONT, static_cast<unsigned long>(Sci::STYLE_DEFAULT), family.constData());
     d->sci(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_DEFAULT, long(info.pointSizeF() * Sci::SC_FONT_SIZE_MULTIPLIER));
-    // A negative weight hands Qt's own weight through unchanged.
-    d->sci(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_DEFAULT, -long(font.weight()));
+    // Qt's weights are the same 100-900 scale as Scintilla's.
+    d->sci(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_DEFAULT, long(font.weight()));
     d->sci(Sci::SCI_STYLESETITALIC, Sci::STYLE_DEFAULT, font.italic());
     d->sci(Sci::SCI_STYLESETUNDERLINE, Sci::STYLE_DEFAULT, font.underline());
     d->edit->SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(Sci::STYLE_DEFAULT), color);

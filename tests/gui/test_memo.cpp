@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -627,17 +628,70 @@ void TestMemo::menuShortcutsReachTheMenu()
     QVERIFY(!memo->modified());
 }
 
+namespace {
+
+// Renders the edit area and counts the pixels that are text, and those of the given colour.
+struct Ink {
+    int dark = 0;
+    int coloured = 0;
+};
+
+Ink render(Memo& memo, const QColor& colour)
+{
+    QImage image = memo.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightness() < 160)
+                ++ink.dark;
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90 && colour == Qt::red)
+                ++ink.coloured;
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
 void TestMemo::editorFont()
 {
     Memo memo;
-    QFont font(QStringLiteral("DejaVu Sans Mono"), 14);
+    memo.resize(400, 120);
+    memo.show();
+    memo.setText("MMMMMMMM\r\nWWWWWWWW");
+
+    QFont font(QStringLiteral("DejaVu Sans"), 12);
+    memo.setEditorFont(font, Qt::black);
+    const Ink regular = render(memo, Qt::black);
+    QVERIFY(regular.dark > 0);
+
     font.setBold(true);
-    font.setStrikeOut(true);
-    memo.setEditorFont(font, Qt::red);
+    memo.setEditorFont(font, Qt::black);
     QCOMPARE(memo.editorFont(), font);
-    memo.setText("abc");
-    QTest::qWait(1);  // the strike-out mark follows the text after the change
-    QCOMPARE(memo.text(), QByteArray("abc"));
+    const Ink bold = render(memo, Qt::black);
+    QVERIFY2(bold.dark > regular.dark * 11 / 10, qPrintable(QStringLiteral("%1 vs %2").arg(bold.dark).arg(regular.dark)));
+
+    font.setBold(false);
+    font.setPointSize(20);
+    memo.setEditorFont(font, Qt::red);
+    const Ink large = render(memo, Qt::red);
+    QVERIFY(large.coloured > regular.dark);
+
+    // Strike-out has no style of its own in the control: it must still show, also on new text.
+    font.setPointSize(12);
+    memo.setEditorFont(font, Qt::black);
+    memo.setText("");
+    const Ink empty = render(memo, Qt::black);
+    font.setStrikeOut(true);
+    memo.setEditorFont(font, Qt::black);
+    memo.setText("--------");
+    QTest::qWait(10);
+    const Ink dashes = render(memo, Qt::black);
+    memo.setEditorFont(QFont(font.family(), 12), Qt::black);
+    const Ink plainDashes = render(memo, Qt::black);
+    QVERIFY2(dashes.dark > plainDashes.dark && plainDashes.dark > empty.dark,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(dashes.dark).arg(plainDashes.dark).arg(empty.dark)));
     QVERIFY(!memo.modified());
 }
 
