@@ -1,4 +1,4 @@
-// Plain text search: candidates for the first byte are located a block at a time, the rest compared.
+// Plain text search: one byte of the pattern is located a block at a time, the rest compared there.
 #include "editor/search.h"
 
 #include <algorithm>
@@ -55,6 +55,17 @@ const unsigned char* findEitherBackward(const unsigned char* begin, const unsign
     return nullptr;
 }
 
+// How common a byte is in German and English prose, so the scan can anchor on a rare one. Only
+// the speed depends on it, never a result.
+int commonness(unsigned char c)
+{
+    static const char kByFrequency[] = "qxyjvpzkfwbomgclhudtarsine \r\n";
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<unsigned char>(c - 'A' + 'a');
+    const char* found = std::strchr(kByFrequency, c);
+    return c != 0 && found ? int(found - kByFrequency) + 1 : 0;
+}
+
 }  // namespace
 
 TextSearch::TextSearch(const QByteArray& searchText, bool matchCase) : pattern_(searchText)
@@ -65,22 +76,26 @@ TextSearch::TextSearch(const QByteArray& searchText, bool matchCase) : pattern_(
         platform::CharUpperBuffA(reinterpret_cast<char*>(fold_.data()), fold_.size());
         platform::CharUpperBuffA(pattern_);
     }
+    for (qsizetype k = 1; k < pattern_.size(); ++k)
+        if (commonness(static_cast<unsigned char>(pattern_[k]))
+            < commonness(static_cast<unsigned char>(pattern_[anchor_])))
+            anchor_ = k;
     if (pattern_.isEmpty())
         return;
     // In code page 1252 at most one lower-case letter folds to each upper-case one.
-    const auto lead = static_cast<unsigned char>(pattern_[0]);
+    const auto anchor = static_cast<unsigned char>(pattern_[anchor_]);
     int found = 0;
     for (int c = 0; c < 256 && found < 2; ++c)
-        if (fold_[c] == lead)
-            first_[found++] = static_cast<unsigned char>(c);
+        if (fold_[c] == anchor)
+            candidates_[found++] = static_cast<unsigned char>(c);
     if (found == 1)
-        first_[1] = first_[0];
+        candidates_[1] = candidates_[0];
 }
 
 bool TextSearch::matchesAt(const unsigned char* at) const
 {
     const auto* pattern = reinterpret_cast<const unsigned char*>(pattern_.constData());
-    for (qsizetype k = 1; k < pattern_.size(); ++k)
+    for (qsizetype k = 0; k < pattern_.size(); ++k)
         if (fold_[at[k]] != pattern[k])
             return false;
     return true;
@@ -93,14 +108,15 @@ qsizetype TextSearch::findForward(const char* text, qsizetype length, qsizetype 
     if (m == 0 || from > length - m)
         return -1;
     const auto* base = reinterpret_cast<const unsigned char*>(text);
-    // An occurrence cannot run past the end of the text, so no start beyond length - m is tried.
-    const unsigned char* end = base + (length - m) + 1;
-    for (const unsigned char* p = base + from; p < end; ++p) {
-        p = findEitherForward(p, end, first_[0], first_[1]);
-        if (!p)
+    // An occurrence cannot run past the end of the text, so no start beyond length - m is tried;
+    // the anchor of an occurrence starting at p stands at p + anchor_.
+    const unsigned char* end = base + (length - m) + anchor_ + 1;
+    for (const unsigned char* c = base + from + anchor_; c < end; ++c) {
+        c = findEitherForward(c, end, candidates_[0], candidates_[1]);
+        if (!c)
             return -1;
-        if (matchesAt(p))
-            return p - base;
+        if (matchesAt(c - anchor_))
+            return c - anchor_ - base;
     }
     return -1;
 }
@@ -112,14 +128,15 @@ qsizetype TextSearch::findBackward(const char* text, qsizetype length, qsizetype
     if (m == 0 || from < 0)
         return -1;
     const auto* base = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* end = base + from + 1;
-    while (end > base) {
-        const unsigned char* p = findEitherBackward(base, end, first_[0], first_[1]);
-        if (!p)
+    const unsigned char* begin = base + anchor_;
+    const unsigned char* end = base + from + anchor_ + 1;
+    while (end > begin) {
+        const unsigned char* c = findEitherBackward(begin, end, candidates_[0], candidates_[1]);
+        if (!c)
             return -1;
-        if (matchesAt(p))
-            return p - base;
-        end = p;
+        if (matchesAt(c - anchor_))
+            return c - anchor_ - base;
+        end = c;
     }
     return -1;
 }

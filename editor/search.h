@@ -24,9 +24,11 @@ private:
 
     platform::ByteTable fold_;
     QByteArray pattern_;
-    // The bytes that fold to the pattern's first byte (the same twice when only one does); the
-    // scan looks for these first and compares the rest only there.
-    unsigned char first_[2] = {0, 0};
+    // The scan looks for the pattern's least common letter first and compares the whole pattern
+    // only where it stands: anchor_ is its index in the pattern, candidates_ the bytes that fold
+    // to it (the same twice when only one does).
+    qsizetype anchor_ = 0;
+    unsigned char candidates_[2] = {0, 0};
 };
 
 // The occurrence that "Weitersuchen" selects in a text whose selection starts at selStart and runs

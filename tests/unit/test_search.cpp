@@ -146,7 +146,7 @@ TEST(Search, AgreesWithPositionByPositionComparison)
         QByteArray text(std::uniform_int_distribution<int>(0, 90)(random), '\0');
         for (char& c : text)
             c = alphabet[letter(random)];
-        QByteArray searchText(std::uniform_int_distribution<int>(1, 3)(random), '\0');
+        QByteArray searchText(std::uniform_int_distribution<int>(1, 5)(random), '\0');
         for (char& c : searchText)
             c = alphabet[letter(random)];
         const bool matchCase = round % 2 == 0;
