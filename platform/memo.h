@@ -30,15 +30,19 @@ public:
     int textLength() const;
 
     // The line list: the count leaves out an empty last line; lines are read whole.
+    // The control itself also has that empty line (behind a final break, or the one line of an
+    // empty text): line access, replace, delete and lineStart reach it; indexes beyond it read
+    // as an empty line, change nothing and give a start of -1.
     int lineCount() const;
     QByteArray line(int index) const;
     // Replaces a line's characters, its break stays; caret at the end of the new text; sets the
-    // modified flag; cannot be undone (empties the undo step).
+    // modified flag; cannot be undone (empties the undo step). The size limit does not cut it.
     void replaceLine(int index, const QByteArray& text);
     // Removes a line's characters and the break behind it (the last line: its characters only);
     // caret where the line began; sets the modified flag; cannot be undone.
     void deleteLine(int index);
-    // Line (from 0) holding a character position; the end of the text belongs to the last line.
+    // Line (from 0) holding a character position; the end of the text belongs to the last line
+    // (behind a final break: the empty line there). Positions outside the text are cut to it.
     int lineFromChar(int position) const;
     // Position of a line's first character.
     int lineStart(int index) const;
@@ -46,9 +50,10 @@ public:
     // Selection: start and length; the start never lies behind the end.
     int selStart() const;
     int selLength() const;
-    // Leaves a caret at position.
+    // Leaves a caret at position (cut to the text), not scrolled to.
     void setSelStart(int position);
-    // Extends the selection from its start; caret at the end, scrolled into view.
+    // Extends the selection from its start; caret at the end, scrolled into view. A negative
+    // length selects backwards from the start.
     void setSelLength(int length);
     QByteArray selText() const;
     // Replaces the selection as one undoable step (the limit does not cut it).
@@ -63,7 +68,9 @@ public:
     int maxLength() const;
     void setMaxLength(int length);
 
-    // One-step undo: a second undo takes the first back.
+    // One-step undo: a second undo takes the first back; the text brought back is selected.
+    // Insertions merge while each continues where the last one ended, runs of Backspace or Delete
+    // merge, typing over a selection is one step; a caret moved in between starts a new step.
     void undo();
     bool canUndo() const;
 
