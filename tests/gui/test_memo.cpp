@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -62,6 +63,7 @@ private slots:
     void sizeLimitOnTyping();
     void sizeLimitOnPaste();
     void clipboardBothWays();
+    void dropIsFilteredLikePaste();
     void typedCharactersOutside1252BecomeQuestionMarks();
     void tabIsNotTaken();
     void menuShortcutsReachTheMenu();
@@ -150,6 +152,15 @@ void TestMemo::linesAreReadWhole()
     QCOMPARE(memo.line(1), longLine);
     QCOMPARE(memo.lineFromChar(3 + 10001), 1);
     QCOMPARE(memo.lineFromChar(3 + 10001 + 2), 2);
+
+    // Positions inside a long line with a multi-byte image, counted from either end of the line.
+    memo.setSelStart(3 + 4999);
+    memo.setSelLength(3);
+    QCOMPARE(memo.selText(), QByteArray("x\x80y"));
+    memo.setSelStart(3 + 9999);
+    memo.setSelLength(5);
+    QCOMPARE(memo.selText(), QByteArray("yy\r\nb"));
+    QCOMPARE(memo.selStart(), 3 + 9999);
 }
 
 void TestMemo::nulBytesAreKept()
@@ -543,6 +554,24 @@ void TestMemo::clipboardBothWays()
     memo.setText("ab");
     memo.clearSelection();
     QCOMPARE(memo.text(), QByteArray("ab"));
+}
+
+void TestMemo::dropIsFilteredLikePaste()
+{
+    Memo memo;
+    memo.resize(300, 100);
+    memo.show();
+    memo.setMaxLength(6);
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo.editWidget());
+    QMimeData data;
+    data.setText(QString::fromUtf8("\xc5\x82\nxyzw"));  // ł, a break, and one more than fits
+    const QPointF at(2, 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    QCOMPARE(memo.text(), QByteArray("?\r\nxyz"));
+    QVERIFY(memo.modified());
 }
 
 void TestMemo::typedCharactersOutside1252BecomeQuestionMarks()
