@@ -179,6 +179,11 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
     // Key preview: the window sees every key of its controls before the control does.
     qApp->installEventFilter(this);
 
+    // Saving the settings stores where the window stands and how large it is.
+    SetMainWindowPlacementSource([this] { return MainWindowPlacement{y(), x(), width(), height()}; });
+    // Where the stored placement is not taken (a start error), the window opens at the defaults.
+    setGeometry(50, 50, 700, 550);
+
     run(&TFMain::FormCreate);
     Timer1->start();
 }
@@ -186,6 +191,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
 TFMain::~TFMain()
 {
     qApp->removeEventFilter(this);
+    SetMainWindowPlacementSource({});
     if (FMain == this)
         FMain = nullptr;
 }
@@ -325,7 +331,19 @@ void TFMain::FormCreate()
         app->setHelpFile(ExeDir + QStringLiteral("MORVEX32.HLP"));
         app->setOnHint([this] { run(&TFMain::ShowHint); });
     }
-    // START: settings load
+    // A stored placement that does not fit 16 bits raises here. The error is shown and the start
+    // goes on, so the window opens usable; only the placement, whose values are then incomplete,
+    // is skipped.
+    bool settingsLoaded = false;
+    if (app) {
+        app->guarded([&] {
+            LoadSettings(SettingsKey);
+            settingsLoaded = true;
+        });
+    } else {
+        LoadSettings(SettingsKey);
+        settingsLoaded = true;
+    }
     Memo1->clear();
     FileFilter = QStringLiteral("Alle Dateien (*.*)|*.*|Text-Dateien (*.DAT;*.TXT;*.ERG)|*.DAT;*.TXT;*.ERG");
     DefaultMask = QStringLiteral("*.*");
@@ -339,7 +357,14 @@ void TFMain::FormCreate()
     LoadRecentFiles(QStringLiteral("\\SOFTWARE\\KESTRAN\\TARNEX"));
     setzeAlteDateien();
     fillFormatBox();
-    // START: window placement
+    if (settingsLoaded) {
+        if (MainFensterMaximal) {
+            setWindowState(Qt::WindowMaximized);
+        } else {
+            move(Left, Top);
+            resize(Width, Height);
+        }
+    }
     FileName = QStringLiteral("noname");
     setTitel();
     MnExit->setText(MnExit->text() + QStringLiteral("\tAlt+F4"));

@@ -1,6 +1,8 @@
 // The main window after its start sequence: layout, menu table, tool bar, focus order and help.
 #include "base/exedir.h"
+#include "base/registry.h"
 #include "editor/Main.h"
+#include "editor/settings.h"
 #include "platform/memo.h"
 #include "platform/statusbar.h"
 #include "testui.h"
@@ -207,6 +209,33 @@ private slots:
         QTest::keyClick(window->cbDateiformat, Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(window->Memo1->textLength(), 0);
+    }
+
+    void placementSurvivesARestart()
+    {
+        window->move(120, 80);
+        window->resize(640, 480);
+        QVERIFY(window->close());
+        window.reset();
+        window = std::make_unique<TFMain>();
+        QCOMPARE(window->pos(), QPoint(120, 80));
+        QCOMPARE(window->size(), QSize(640, 480));
+    }
+
+    void aStoredSizeBeyond16BitsIsShownAndTheWindowStaysUsable()
+    {
+        window.reset();
+        WriteRegInteger(SettingsKey, QStringLiteral("Height"), 40000);
+        ui->messages.clear();
+        window = std::make_unique<TFMain>();
+        QCOMPARE(ui->messages.size(), size_t(1));
+        QCOMPARE(ui->messages[0].text, QStringLiteral("Fehler bei Bereichsprüfung."));
+        QCOMPARE(ui->messages[0].icon, platform::MessageIcon::Error);
+        QCOMPARE(window->cbDateiformat->count(), 3);
+        QCOMPARE(window->cbDateiformat->currentIndex(), 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("TARNEX  noname"));
+        QCOMPARE(window->size(), QSize(700, 550));
+        WriteRegInteger(SettingsKey, QStringLiteral("Height"), 550);
     }
 
     void f1OnAMenuEntryAsksForItsHelpContext()
