@@ -184,7 +184,13 @@ protected:
             e->accept();
             return;
         }
-        d_->tracking([&] { QsciScintilla::keyPressEvent(e); });
+        // Only Scintilla's commands are wanted from here on: without its text, a key the control
+        // has no command for (Alt+letter, say) cannot slip in unfiltered.
+        QKeyEvent command(e->type(), e->key(), modifiers, e->nativeScanCode(), e->nativeVirtualKey(),
+            e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+        command.setAccepted(false);
+        d_->tracking([&] { QsciScintilla::keyPressEvent(&command); });
+        e->setAccepted(command.isAccepted());
     }
 
     void mousePressEvent(QMouseEvent* e) override

@@ -589,6 +589,11 @@ void TestMemo::typedCharactersOutside1252BecomeQuestionMarks()
     QCOMPARE(memo.text(), QByteArray("\r\n\t"));
     QCOMPARE(memo.lineCount(), 2);
 
+    // A key with Alt types nothing, whatever text it carries.
+    sendKey(edit, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+    sendKey(edit, 0, Qt::AltModifier, QString::fromUtf8("\xc5\x82"));
+    QCOMPARE(memo.text(), QByteArray("\r\n\t"));
+
     // Characters from an input method are filtered the same way.
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\xc5\x93\xc4\x9b"));  // œ ě
