@@ -11,15 +11,17 @@ sleep 0.3
 
 # The typed text made the document modified, so Alt+F4 asks; Esc answers "Abbrechen".
 xdotool key alt+F4
-for _ in $(seq 50); do xdotool search --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool search --name '^Bestätigung$' >/dev/null 2>&1 || fail "no close question after typing"
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Bestätigung$' >/dev/null 2>&1 || fail "no close question after typing"
 xdotool key Escape
-sleep 0.5
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Bestätigung$' >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 0.3
 kill -0 "$APP_PID" 2>/dev/null || fail "Abbrechen ended the program"
 
 # "&Nein" discards the text and ends the program.
+xdotool windowfocus --sync "$WINDOW"
 xdotool key alt+F4
-for _ in $(seq 50); do xdotool search --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Bestätigung$' >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool key alt+n
 wait_exit
 echo "ok"
