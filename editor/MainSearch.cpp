@@ -11,19 +11,24 @@
 
 namespace {
 
-// Replacing every line by its conversion, done as one change of the whole text: the lines and
-// their lengths stay, so the result is the same and a large document takes one pass.
+// Replacing every line by its conversion, done as one change: the lines and their lengths stay,
+// so the result is the same and a large document takes one pass. A text that converts to itself
+// is left in place; replacing its last line has every effect the line replacements have.
 void convertDocument(platform::Memo& memo, const platform::ByteTable& table)
 {
-    if (memo.lineCount() == 0)
+    const int lines = memo.lineCount();
+    if (lines == 0)
         return;
     QByteArray text = memo.text();
     const CharsetConversion result = ConvertCharset(text, table);
     if (!result.replacesLines)
         return;
     const bool modified = memo.modified() || result.marksModified;
-    // Setting the whole text also empties the undo step: a conversion cannot be taken back.
-    memo.setText(text);
+    // Both ways empty the undo step: a conversion cannot be taken back.
+    if (result.changesText)
+        memo.setText(text);
+    else
+        memo.replaceLine(lines - 1, memo.line(lines - 1));
     memo.setModified(modified);
     memo.setSelStart(int(result.caret));
     memo.setSelLength(0);

@@ -19,6 +19,13 @@ CharsetConversion ConvertCharset(QByteArray& text, const platform::ByteTable& ta
         end -= 1;
     result.caret = end;
 
-    platform::TranslateBytes(text.data(), static_cast<std::size_t>(text.size()), table);
+    auto* p = reinterpret_cast<unsigned char*>(text.data());
+    unsigned char differs = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const unsigned char converted = table[p[i]];
+        differs |= static_cast<unsigned char>(converted ^ p[i]);
+        p[i] = converted;
+    }
+    result.changesText = differs != 0;
     return result;
 }

@@ -12,6 +12,8 @@ struct CharsetConversion {
     // A line with characters was replaced: the document counts as modified, even when no
     // character changed.
     bool marksModified = false;
+    // Some byte came out different (a text of ASCII characters only converts to itself).
+    bool changesText = false;
     // The end of the last line (before a final line break), where the caret stands afterwards.
     qsizetype caret = 0;
 };

@@ -342,6 +342,23 @@ private slots:
         }
     }
 
+    // An edit that could be undone before a conversion cannot be afterwards, whether or not the
+    // conversion changed a character.
+    void conversionCannotBeUndone()
+    {
+        for (const QByteArray& text : {QByteArray("abc\r\ndef"), QByteArray("\x84\r\ndef")}) {
+            setDocument(text, 0, 0);
+            memo()->replaceSelection("x");
+            QVERIFY(memo()->canUndo());
+            window->MnKonverttextvonDOSnachWindowsClick();
+            QVERIFY(!memo()->canUndo());
+            const QByteArray converted = memo()->text();
+            QVERIFY(converted.startsWith('x'));
+            memo()->undo();
+            QCOMPARE(memo()->text(), converted);
+        }
+    }
+
     // DOS -> Windows -> DOS gives back every character both sets hold, on every line.
     void conversionRoundTripCoversEveryLine()
     {

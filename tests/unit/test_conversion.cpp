@@ -16,29 +16,29 @@ TEST(Conversion, DocumentTable)
         QByteArray text;
         const platform::ByteTable* table;
         QByteArray expected;
-        bool replacesLines, marksModified;
+        bool replacesLines, marksModified, changesText;
         qsizetype caret;
     };
     const Case cases[] = {
-        {"empty document", QByteArray(), &platform::kOemToAnsi, QByteArray(), false, false, 0},
+        {"empty document", QByteArray(), &platform::kOemToAnsi, QByteArray(), false, false, false, 0},
         {"ASCII only: unchanged but modified", bytes("Hallo Welt"), &platform::kOemToAnsi, bytes("Hallo Welt"),
-         true, true, 10},
+         true, true, false, 10},
         {"DOS umlauts to Windows", bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), &platform::kOemToAnsi,
-         bytes("\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC"), true, true, 9},
+         bytes("\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC"), true, true, true, 9},
         {"Windows umlauts to DOS", bytes("\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC"), &platform::kAnsiToOem,
-         bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), true, true, 9},
+         bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), true, true, true, 9},
         {"box drawing to plain characters", bytes("\xDA\xC4\xBF\r\n\xB3 \xB3"), &platform::kOemToAnsi,
-         bytes("+-+\r\n\xA6 \xA6"), true, true, 8},
+         bytes("+-+\r\n\xA6 \xA6"), true, true, true, 8},
         {"euro and typographic quotes to DOS", bytes("\x80 \x84" "a\x93"), &platform::kAnsiToOem,
-         bytes("? \"a\""), true, true, 5},
+         bytes("? \"a\""), true, true, true, 5},
         {"final break: caret before it", bytes("\x84\r\n"), &platform::kOemToAnsi, bytes("\xE4\r\n"), true, true,
-         1},
+         true, 1},
         {"empty lines in the middle stay empty", bytes("a\r\n\r\n\r\nb"), &platform::kOemToAnsi,
-         bytes("a\r\n\r\n\r\nb"), true, true, 8},
+         bytes("a\r\n\r\n\r\nb"), true, true, false, 8},
         {"only empty lines: not modified", bytes("\r\n\r\n"), &platform::kAnsiToOem, bytes("\r\n\r\n"), true, false,
-         2},
+         false, 2},
         {"NUL does not end a line's conversion", bytes("\x84\0\x84", 3), &platform::kOemToAnsi,
-         bytes("\xE4\0\xE4", 3), true, true, 3},
+         bytes("\xE4\0\xE4", 3), true, true, true, 3},
     };
     for (const Case& c : cases) {
         QByteArray text = c.text;
@@ -46,6 +46,7 @@ TEST(Conversion, DocumentTable)
         EXPECT_EQ(text, c.expected) << c.name;
         EXPECT_EQ(result.replacesLines, c.replacesLines) << c.name;
         EXPECT_EQ(result.marksModified, c.marksModified) << c.name;
+        EXPECT_EQ(result.changesText, c.changesText) << c.name;
         EXPECT_EQ(result.caret, c.caret) << c.name;
     }
 }
