@@ -261,17 +261,17 @@ bool isAddress(const QString& file)
 
 bool isCalculator(const QString& file) { return file.compare(QLatin1String("calc.exe"), Qt::CaseInsensitive) == 0; }
 
-// A file is a program when it may be executed or begins like a script or an ELF program; a
-// program without execute permission must fail as such rather than open as a document.
+// A file is a program when it begins like one (a script's "#!" or an ELF header), with or without
+// the execute bit: a program that may not be run must fail as such rather than open as a
+// document, while documents with execute bits (as on FAT or NTFS disks) still open as documents.
+// A file that cannot be read counts as a program when it has an execute bit.
 bool isProgramFile(const QByteArray& path, const struct stat& st)
 {
     if (!S_ISREG(st.st_mode))
         return false;
-    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
-        return true;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
     char head[4] = {};
     const ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);

@@ -28,8 +28,8 @@ enum : int {
 // Carries out the verb ("open" or empty for the default verb; nothing else exists here) on file.
 //  - A name without "/" is a program found on PATH (empty entries, i.e. the current folder, are
 //    not searched). "Calc.exe" stands for the first calculator found on PATH.
-//  - A path names a program when it is a regular file with an execute bit or begins like one
-//    ("#!" or an ELF header); anything else that exists is a document.
+//  - A path names a program when it is a regular file that begins like one ("#!" or an ELF
+//    header; unreadable: has an execute bit); anything else that exists is a document.
 //  - "scheme:..." is an address; documents and addresses go to xdg-open.
 //  - A program listed in /etc/shells has no window of its own: it starts inside the terminal.
 // Parameters are split as the shell's command line is (double quotes group, nothing is expanded)

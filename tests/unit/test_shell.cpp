@@ -141,7 +141,8 @@ TEST_F(ShellStart, FailedStartsGiveTheShellsCodes)
     QFile elf(QStringLiteral("/bin/true"));
     ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
     write(path(QStringLiteral("programm-ohne-recht")), elf.readAll(), kPlain);
-    write(path(QStringLiteral("kaputt")), "\x01\x02 kein Programm\n", kExecutable);
+    write(path(QStringLiteral("kaputt")), "\x7f" "ELF\x01\x02 kein Programm\n", kExecutable);
+    write(path(QStringLiteral("ausfuehrbarer-text.txt")), "nur Text\n", kExecutable);
     write(path(QStringLiteral("datei")), "x", kPlain);
 
     const struct {
@@ -160,6 +161,8 @@ TEST_F(ShellStart, FailedStartsGiveTheShellsCodes)
         {path(QStringLiteral("programm-ohne-recht")), platform::SE_ERR_ACCESSDENIED, {}, {}},
         {path(QStringLiteral("kaputt")), platform::SE_ERR_BAD_FORMAT, {}, {}},
         {QStringLiteral("./kaputt"), platform::SE_ERR_BAD_FORMAT, tmp.path(), {}},
+        // A document, execute bit or not: with no opener on PATH nothing is associated with it.
+        {path(QStringLiteral("ausfuehrbarer-text.txt")), platform::SE_ERR_NOASSOC, {}, {}},
         {QStringLiteral("/bin/true"), platform::SE_ERR_PNF, path(QStringLiteral("kein-ordner")), {}},
         {QStringLiteral("/bin/true"), platform::SE_ERR_NOASSOC, {}, QStringLiteral("print")},
     };
