@@ -105,13 +105,13 @@ void track(pid_t pid)
     reapTimer->start();
 }
 
-// The full path of name on PATH, or the error execvp would give. Empty entries would mean the
-// current folder, from which nothing is started unasked.
 struct Found {
     QByteArray path;
-    int error = 0;
+    int error = 0;  // 0 when found, else the errno execvp would give
 };
 
+// The full path of name on PATH. Empty entries would mean the current folder, from which
+// nothing is started unasked.
 Found searchPath(const QByteArray& name)
 {
     int error = ENOENT;
