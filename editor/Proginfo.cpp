@@ -3,7 +3,6 @@
 
 #include "base/shellstart.h"
 #include "editor/formsupport.h"
-#include "platform/application.h"
 #include "platform/fontdialog.h"
 #include "platform/jpeg.h"
 
