@@ -171,8 +171,7 @@ void TFMain::OeffneDatei(const QString& name)
     // The document takes the new name only once its text is in the edit area: after a failed
     // load the window keeps the previous document under its own name, so that no later save
     // writes that text over the file that could not be read.
-    const QByteArray text = readTextFile(name);
-    Memo1->setText(text);
+    Memo1->setText(readTextFile(name));
     FileName = name;
     StatusBar1->setPanelText(1, QString());
     Memo1->setModified(false);
