@@ -17,6 +17,7 @@ namespace {
 
 struct NameFilter {
     QString shown;  // Qt's filter string: the entry's own name, then its patterns for matching
+    QString name;   // the entry as the dialog shows it
 };
 
 // "Alle Dateien (*.*)|*.*|Text-Dateien (*.DAT;*.TXT;*.ERG)|*.DAT;*.TXT;*.ERG" gives two entries.
@@ -34,7 +35,8 @@ std::vector<NameFilter> nameFilters(const QString& filter)
         }
         if (patterns.isEmpty())
             patterns << QStringLiteral("*");
-        filters.push_back({parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')});
+        filters.push_back({parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+                           parts[i]});
     }
     return filters;
 }
@@ -110,8 +112,10 @@ bool runFileDialog(FileDialogState& state, bool save)
     if (chosen.isEmpty())
         return false;
     state.fileName = QDir::cleanPath(chosen.first());
+    // Qt names the chosen entry by its full filter or, with the details hidden, by its name.
+    const QString selected = dialog.selectedNameFilter();
     for (size_t i = 0; i < filters.size(); ++i)
-        if (filters[i].shown == dialog.selectedNameFilter())
+        if (filters[i].shown == selected || filters[i].name == selected)
             state.filterIndex = int(i) + 1;
     return true;
 }
