@@ -6,6 +6,7 @@
 #include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/application.h"
+#include "platform/fontdialog.h"
 #include "platform/memo.h"
 #include "platform/statusbar.h"
 
@@ -371,29 +372,13 @@ void TFMain::FormCreate()
     Memo1->setModified(false);
 }
 
-// A Windows colour value (0x00BBGGRR) as the toolkit's colour.
-static QColor windowsColor(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 void TFMain::ApplyEditorFont()
 {
     QFont font = LabelEditorFont->font();
-    if (!EditorFontName.isEmpty())
-        font.setFamily(EditorFontName);
-    // Size 0 asks for the font system's default height.
-    if (EditorFontSize > 0)
-        font.setPointSize(EditorFontSize);
-    else
-        font.setPointSizeF(QApplication::font().pointSizeF());
-    font.setBold(EditorFontBold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
+    platform::setFontProperties(font, EditorFontName, EditorFontSize, EditorFontBold);
     LabelEditorFont->setFont(font);
     QPalette palette = LabelEditorFont->palette();
-    palette.setColor(QPalette::WindowText, windowsColor(EditorFontColor));
+    palette.setColor(QPalette::WindowText, platform::colorFromValue(EditorFontColor));
     LabelEditorFont->setPalette(palette);
     Memo1->setEditorFont(LabelEditorFont->font(), LabelEditorFont->palette().color(QPalette::WindowText));
 }

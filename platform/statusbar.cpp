@@ -15,6 +15,8 @@ TStatusBar::TStatusBar(const QVector<int>& widths, QWidget* parent) : QStatusBar
         const bool last = i == widths.size() - 1;
         if (!last)
             label->setFixedWidth(widths[i]);
+        else
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long hints never widen the window
         addWidget(label, last ? 1 : 0);
         panels_.append(label);
     }
