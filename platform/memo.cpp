@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,6 +138,11 @@ public:
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
     // Replaces the byte range [from, to) by a 1252 text; returns the end of the new text.
     long replaceBytes(long from, long to, const QByteArray& text);
+    // The same for edits that cannot be undone (line replace and delete), without change
+    // notifications: QScintilla's own handler counts the characters from the start of the text up
+    // to every change, which makes a run of line edits over a large text quadratic, and these
+    // edits need nothing from the notifications.
+    long replaceBytesQuietly(long from, long to, const QByteArray& text);
 
     // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
     int room() const;
@@ -339,6 +345,15 @@ long Memo::Impl::replaceBytes(long from, long to, const QByteArray& text)
     return sci(Sci::SCI_GETTARGETEND);
 }
 
+long Memo::Impl::replaceBytesQuietly(long from, long to, const QByteArray& text)
+{
+    sci(Sci::SCI_SETMODEVENTMASK, 0);
+    const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
+    const long end = replaceBytes(from, to, text);
+    scheduleStrikeOut();
+    return end;
+}
+
 int Memo::Impl::room() const
 {
     if (maxLength <= 0)
@@ -491,7 +506,7 @@ void Memo::replaceLine(int index, const QByteArray& text)
 {
     if (index < 0 || index >= d->sciLineCount())
         return;
-    const long end = d->replaceBytes(d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
+    const long end = d->replaceBytesQuietly(d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
     d->undo.clear();
     d->modified = true;
@@ -502,7 +517,7 @@ void Memo::deleteLine(int index)
     if (index < 0 || index >= d->sciLineCount())
         return;
     const long start = d->lineStartByte(index);
-    d->replaceBytes(start, d->lineEndWithBreakByte(index), QByteArray());
+    d->replaceBytesQuietly(start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
     d->undo.clear();
     d->modified = true;
