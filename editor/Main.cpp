@@ -355,7 +355,7 @@ void TFMain::FormCreate()
     StatusBar1->setPanelText(2, QString());
     StatusBar1->setPanelText(3, QString());
     TitlePrefix = QStringLiteral("TARNEX");
-    LoadRecentFiles(QStringLiteral("\\SOFTWARE\\KESTRAN\\TARNEX"));
+    LoadRecentFiles(kRecentFilesKey);
     setzeAlteDateien();
     fillFormatBox();
     if (settingsLoaded) {

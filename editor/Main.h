@@ -154,5 +154,8 @@ private:
                                 Handler handler);
 };
 
+// Where the recent-file list is stored (the settings live under SettingsKey).
+inline const QString kRecentFilesKey = QStringLiteral("\\SOFTWARE\\KESTRAN\\TARNEX");
+
 // The one main window of the process.
 extern TFMain* FMain;

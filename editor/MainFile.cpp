@@ -23,8 +23,6 @@
 namespace {
 
 const QString kNoname = QStringLiteral("noname");
-// The recent-file list and the settings written at closing live under this key.
-const QString kRecentFilesKey = QStringLiteral("\\SOFTWARE\\KESTRAN\\TARNEX");
 // Room that typing and pasting get beyond an opened file's size.
 constexpr qint64 kSizeLimitReserve = 40000;
 // The edit area's positions are 32-bit: a text must leave room for that reserve.

@@ -1,5 +1,6 @@
 // The common open and save dialogs: Qt's own (non-native) file dialog with German texts, fed with the
 // class library's filter form "Name|Pattern;Pattern|Name|Pattern".
+#include "platform/focuskeeper.h"
 #include "platform/qtmodalui.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ bool runFileDialog(FileDialogState& state, bool save)
         }
     }
 
+    const FocusKeeper focus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

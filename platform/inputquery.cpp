@@ -1,4 +1,5 @@
 // The real input query box: a fixed-size dialog with a wrapping prompt, one entry line, "OK" and "Abbrechen".
+#include "platform/focuskeeper.h"
 #include "platform/qtmodalui.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ bool QtModalUi::inputQuery(const QString& caption, const QString& prompt, QStrin
     }
     edit->setFocus();
 
+    const FocusKeeper focus;
     if (box.exec() != QDialog::Accepted)
         return false;
     value = edit->text();

@@ -1,6 +1,7 @@
 // The modal interface in force, and the real message box and confirmation dialog.
 #include "platform/modalui.h"
 
+#include "platform/focuskeeper.h"
 #include "platform/qtmodalui.h"
 
 #include <QApplication>
@@ -20,10 +21,11 @@ QString boxText(const QString& text)
     return shown;
 }
 
-// Runs a box modal for the whole program; Qt gives the focus back to the window and control
-// that had it before.
+// Runs a box modal for the whole program; afterwards the window and control that had the focus
+// have it again.
 int runAppModal(QMessageBox& box)
 {
+    const FocusKeeper focus;
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     return box.exec();
