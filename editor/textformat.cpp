@@ -136,7 +136,8 @@ void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& 
     if (text.isEmpty())
         return;
     if (form == LineEnding::CrLf) {
-        sink(text.constData(), text.size());
+        for (qsizetype at = 0; at < text.size(); at += kChunkSize)
+            sink(text.constData() + at, std::min(kChunkSize, text.size() - at));
         return;
     }
     const char terminator = form == LineEnding::Lf ? '\n' : '\r';
