@@ -6,10 +6,13 @@ FIXTURES="$TARNEX_SOURCE_DIR/tests/fixtures/lineendings"
 mkdir -p "$WORK/Texte"
 FILE="$WORK/Texte/Brief.txt"
 cp "$FIXTURES/mixed.txt" "$FILE"
+mkfifo "$WORK/fifo"
 start_x
-start_app "$FILE"
+# Arguments that name no regular file are skipped without a message (a FIFO must not hang the start).
+start_app "$WORK/fehlt.txt" "$WORK/fifo" "$WORK/Texte" "$FILE"
 for _ in $(seq 50); do [ "$(window_title)" = "TARNEX  $FILE" ] && break; sleep 0.1; done
 [ "$(window_title)" = "TARNEX  $FILE" ] || fail "title is '$(window_title)'"
+xdotool search --name '^Datei Öffnen$' >/dev/null 2>&1 && fail "a warning was shown for an argument"
 
 # Waits until the file holds the expected bytes: $1 the file, $2 a file with the expected bytes.
 expect_bytes() {
