@@ -16,8 +16,9 @@
 
 namespace {
 
-// Lines of 20 to 100 characters of 1252 text (umlauts included) with CR LF; some start with a blank.
-QByteArray makeDocument(qsizetype bytes)
+// Lines of 20 to 100 characters of 1252 text (umlauts included) with CR LF; indented, every line
+// starts with a blank (so "Block nach links" replaces each of them), else only some do.
+QByteArray makeDocument(qsizetype bytes, bool indented)
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz \xE4\xF6\xFC\xDF\xC4\xD6\xDC";
     std::mt19937 random(1252);
@@ -27,6 +28,8 @@ QByteArray makeDocument(qsizetype bytes)
     text.reserve(bytes + 200);
     while (text.size() < bytes) {
         const int n = length(random);
+        if (indented)
+            text += ' ';
         for (int i = 0; i < n; ++i)
             text += alphabet[letter(random)];
         text += "\r\n";
@@ -38,7 +41,7 @@ struct Fixture {
     QTemporaryDir folder;
     platform::QtModalUi ui;
     std::unique_ptr<TFMain> window;
-    std::map<int, QByteArray> documents;
+    std::map<std::pair<int, bool>, QByteArray> documents;
 
     Fixture()
     {
@@ -47,18 +50,19 @@ struct Fixture {
         window = std::make_unique<TFMain>();
     }
 
-    const QByteArray& document(int megabytes)
+    const QByteArray& document(int megabytes, bool indented)
     {
-        auto found = documents.find(megabytes);
+        const auto key = std::make_pair(megabytes, indented);
+        auto found = documents.find(key);
         if (found == documents.end())
-            found = documents.emplace(megabytes, makeDocument(qsizetype(megabytes) * 1000 * 1000)).first;
+            found = documents.emplace(key, makeDocument(qsizetype(megabytes) * 1000 * 1000, indented)).first;
         return found->second;
     }
 
-    platform::Memo& load(int megabytes)
+    platform::Memo& load(int megabytes, bool indented)
     {
         platform::Memo& memo = *window->Memo1;
-        memo.setText(document(megabytes));
+        memo.setText(document(megabytes, indented));
         return memo;
     }
 };
@@ -66,26 +70,26 @@ struct Fixture {
 Fixture* fixture = nullptr;
 
 // Every line selected, then one shift; the text is loaded afresh outside the timing.
-void shiftAll(benchmark::State& state, TFMain::Handler command)
+void shiftAll(benchmark::State& state, TFMain::Handler command, bool indented)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        platform::Memo& memo = fixture->load(int(state.range(0)));
+        platform::Memo& memo = fixture->load(int(state.range(0)), indented);
         memo.selectAll();
         state.ResumeTiming();
         (fixture->window.get()->*command)();
     }
-    state.SetBytesProcessed(state.iterations() * fixture->document(int(state.range(0))).size());
+    state.SetBytesProcessed(state.iterations() * fixture->document(int(state.range(0)), indented).size());
 }
 
 void BM_BlockRightAllLines(benchmark::State& state)
 {
-    shiftAll(state, &TFMain::MnBlocknachrechtsClick);
+    shiftAll(state, &TFMain::MnBlocknachrechtsClick, false);
 }
 
 void BM_BlockLeftAllLines(benchmark::State& state)
 {
-    shiftAll(state, &TFMain::MnBlocknachlinksClick);
+    shiftAll(state, &TFMain::MnBlocknachlinksClick, true);
 }
 
 // "Aktuelle Zeile löschen" 1000 times with the caret in the middle of the text.
@@ -93,7 +97,7 @@ void BM_DeleteThousandLinesInTheMiddle(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        platform::Memo& memo = fixture->load(int(state.range(0)));
+        platform::Memo& memo = fixture->load(int(state.range(0)), false);
         memo.setSelStart(memo.lineStart(memo.lineCount() / 2));
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i)
