@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -176,6 +177,9 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
     // Alt+F4 is the system's close key; window managers take it themselves, this serves where none does.
     auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+
+    // The desktop session asking whether the program may end gets the close query's answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFMain::answerSessionEnd);
 
     // Key preview: the window sees every key of its controls before the control does.
     qApp->installEventFilter(this);
@@ -400,7 +404,23 @@ void TFMain::Timer1Timer()
     Memo1->editWidget()->setFocus();
 }
 
-void TFMain::closeEvent(QCloseEvent* event)
+void TFMain::answerSessionEnd(QSessionManager& manager)
+{
+    if (!manager.allowsInteraction()) {
+        // Without a question unsaved changes would be lost: refuse the end instead.
+        if (Memo1->modified())
+            manager.cancel();
+        return;
+    }
+    const bool canClose = runCloseQuery();
+    manager.release();
+    if (canClose)
+        sessionAnswered_ = true;
+    else
+        manager.cancel();
+}
+
+bool TFMain::runCloseQuery()
 {
     bool canClose = true;
     bool failed = true;
@@ -414,7 +434,13 @@ void TFMain::closeEvent(QCloseEvent* event)
         failed = false;
     }
     // An error inside the close query keeps the window open.
-    if (canClose && !failed)
+    return canClose && !failed;
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    // The session's question has been answered already; the program now ends without a second one.
+    if (sessionAnswered_ || runCloseQuery())
         event->accept();
     else
         event->ignore();

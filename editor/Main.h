@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QTimer;
 class QToolButton;
 
@@ -146,12 +147,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void answerSessionEnd(QSessionManager& manager);
+    // Runs the close query under the default error handler; true when the window may close.
+    bool runCloseQuery();
     void buildMenu();
     void buildToolBar();
     void fillFormatBox();
     void run(Handler handler);
     QToolButton* addSpeedButton(const char* name, int x, int y, const char* hint, const char* glyph,
                                 Handler handler);
+
+    bool sessionAnswered_ = false;
 };
 
 // Where the recent-file list is stored (the settings live under SettingsKey).
