@@ -468,9 +468,11 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event)
         FormKeyPress(key);
         if (key == original)
             return false;
-        // The character changed: the control receives the new one instead.
-        QKeyEvent replaced(QEvent::KeyPress, key == ' ' ? Qt::Key_Space : keyEvent->key(), Qt::NoModifier,
-                           QString(QChar(uchar(key))), keyEvent->isAutoRepeat());
+        // The character changed: the control receives the new one instead. The key stays the one
+        // pressed, so only the character differs: a blank from Ctrl+I is text, not the space bar
+        // (which would open the format box's list).
+        QKeyEvent replaced(QEvent::KeyPress, keyEvent->key(), Qt::NoModifier, QString(QChar(uchar(key))),
+                           keyEvent->isAutoRepeat());
         QCoreApplication::sendEvent(watched, &replaced);
         return true;
     }
