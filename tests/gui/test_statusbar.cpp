@@ -147,13 +147,14 @@ private slots:
         QTRY_COMPARE(panel(3), QString());
     }
 
-    // Highlighting a menu entry shows its hint, an entry without one empties the panel, and so does
-    // closing the menu.
+    // Opening a menu shows the menu's hint, highlighting an entry the entry's; an entry without one
+    // empties the panel, and so does closing the menu.
     void menuHints()
     {
         QMenu* menu = window->MainDatei;
         window->menuBar()->setActiveAction(menu->menuAction());
         QTRY_VERIFY(menu->isVisible());
+        QTRY_COMPARE(panel(3), QString::fromUtf8("Menü Datei"));
         menu->setActiveAction(window->menuAction(QStringLiteral("MnNeu")));
         QTRY_COMPARE(panel(3), QStringLiteral("Neue Datei erzeugen"));
         menu->setActiveAction(window->menuAction(QStringLiteral("MnSpeichern1")));
