@@ -333,6 +333,30 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->cbDateiformat));
     }
 
+    // A paste that would grow the text beyond the size limit inserts what fits, never half a break.
+    void pasteAtTheSizeLimitInsertsWhatFits_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("all fits") << 7 << "XYZ" << QByteArray("abXYZcd");
+        QTest::newRow("two of three") << 6 << "XYZ" << QByteArray("abXYcd");
+        QTest::newRow("full") << 4 << "XYZ" << QByteArray("abcd");
+        QTest::newRow("a break needs both characters") << 5 << "\nX" << QByteArray("abcd");
+        QTest::newRow("break and one more") << 7 << "\nXY" << QByteArray("ab\r\nXcd");
+    }
+    void pasteAtTheSizeLimitInsertsWhatFits()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, clipboard);
+        prepare("abcd", 2, 0);
+        memo().setMaxLength(limit);
+        setClipboard(clipboard);
+        QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
+        QTEST(memo().text(), "expected");
+        QVERIFY(memo().modified());
+    }
+
     // Cut, paste and delete mark the document even without a change, so closing asks.
     void anEmptyCutCountsAsAChange()
     {
