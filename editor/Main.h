@@ -147,6 +147,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The save question and its save; false when the document must stay (cancelled, or not saved).
+    bool askToSave(const QString& before);
+    // A named document that is being left enters the recent-file list.
+    void listClosedDocument(const QString& before);
     void answerSessionEnd(QSessionManager& manager);
     // Runs the close query under the default error handler; true when the window may close.
     bool runCloseQuery();

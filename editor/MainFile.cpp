@@ -90,29 +90,40 @@ void writeTextFile(const QString& name, const QByteArray& text, LineEnding form,
 
 }  // namespace
 
-bool TFMain::EditClose()
+bool TFMain::askToSave(const QString& before)
 {
-    const QString before = FileName;
-    if (Memo1->modified()) {
-        switch (platform::modalUi().confirm(saveQuestion(before))) {
-        case platform::ConfirmResult::Cancel:
-            return false;
-        case platform::ConfirmResult::Yes:
-            if (before == kNoname)
-                MnSpeichernUnter1Click();
-            else
-                MnSpeichern1Click();
-            // A "Ja" whose save did not happen (its dialog cancelled) must not cost the changes.
-            if (Memo1->modified())
-                return false;
-            break;
-        case platform::ConfirmResult::No:
-            break;
-        }
+    if (!Memo1->modified())
+        return true;
+    switch (platform::modalUi().confirm(saveQuestion(before))) {
+    case platform::ConfirmResult::Cancel:
+        return false;
+    case platform::ConfirmResult::Yes:
+        if (before == kNoname)
+            MnSpeichernUnter1Click();
+        else
+            MnSpeichern1Click();
+        // A "Ja" whose save did not happen (its dialog cancelled) must not cost the changes.
+        return !Memo1->modified();
+    case platform::ConfirmResult::No:
+        break;
     }
+    return true;
+}
+
+void TFMain::listClosedDocument(const QString& before)
+{
+    // The test looks at the name before the question; the name listed is the one now in force.
     const QString listed = trimmedName(before);
     if (!listed.isEmpty() && listed != kNoname)
         AddRecentFile(FileName);
+}
+
+bool TFMain::EditClose()
+{
+    const QString before = FileName;
+    if (!askToSave(before))
+        return false;
+    listClosedDocument(before);
     return true;
 }
 
@@ -221,29 +232,10 @@ void TFMain::MnBlockAlsDateiSichernClick()
 
 void TFMain::FormCloseQuery(bool& canClose)
 {
-    canClose = true;
     const QString before = FileName;
-    if (Memo1->modified()) {
-        switch (platform::modalUi().confirm(saveQuestion(before))) {
-        case platform::ConfirmResult::Cancel:
-            canClose = false;
-            break;
-        case platform::ConfirmResult::Yes:
-            if (before == kNoname)
-                MnSpeichernUnter1Click();
-            else
-                MnSpeichern1Click();
-            // A "Ja" whose save did not happen keeps the window, as "Abbrechen" does.
-            if (Memo1->modified())
-                canClose = false;
-            break;
-        case platform::ConfirmResult::No:
-            break;
-        }
-    }
-    const QString listed = trimmedName(before);
-    if (!listed.isEmpty() && listed != kNoname)
-        AddRecentFile(FileName);
+    canClose = askToSave(before);
+    // Also when the window stays open, the list and the settings are written.
+    listClosedDocument(before);
     SaveRecentFiles(kRecentFilesKey);
     SaveSettings(SettingsKey);
 }
