@@ -6,11 +6,13 @@
 #include "platform/memo.h"
 #include "testui.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -355,6 +357,21 @@ private slots:
         QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
         QTEST(memo().text(), "expected");
         QVERIFY(memo().modified());
+    }
+
+    // The shifted selection is scrolled into view although the edit area was hidden meanwhile.
+    void shiftRightScrollsToTheSelection()
+    {
+        QByteArray text;
+        for (int i = 0; i < 500; ++i)
+            text += "line\r\n";
+        prepare(text, 0, 0);
+        QScrollBar* bar = static_cast<QAbstractScrollArea*>(edit())->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        memo().setSelStart(memo().lineStart(400));
+        QTest::keyClick(edit(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(memo().line(400), QByteArray(" line"));
+        QTRY_VERIFY(bar->value() > 300 && bar->value() <= 400);
     }
 
     // Cut, paste and delete mark the document even without a change, so closing asks.
