@@ -132,7 +132,7 @@ int hexDigit(char c)
     return -1;
 }
 
-bool parseHexNumber(const QByteArray& digits, int maxDigits, quint32& number)
+bool parseHexNumber(QByteArrayView digits, int maxDigits, quint32& number)
 {
     if (digits.isEmpty() || digits.size() > maxDigits)
         return false;
@@ -162,18 +162,24 @@ bool parseQuoted(const QByteArray& line, qsizetype& pos, QByteArray& text)
     return false;
 }
 
+// Walks the list in place: a value of megabytes must not become one array per byte.
 bool parseHexList(const QByteArray& list, QByteArray& bytes)
 {
-    const QByteArray all = list.trimmed();
+    const QByteArrayView all = QByteArrayView(list).trimmed();
     if (all.isEmpty())
         return true;
-    for (const QByteArray& item : all.split(',')) {
+    bytes.reserve(bytes.size() + all.size() / 3 + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype comma = all.indexOf(',', start);
+        const qsizetype end = comma < 0 ? all.size() : comma;
         quint32 byte = 0;
-        if (!parseHexNumber(item.trimmed(), 2, byte))
+        if (!parseHexNumber(all.sliced(start, end - start).trimmed(), 2, byte))
             return false;
         bytes += char(byte);
+        if (comma < 0)
+            return true;
+        start = comma + 1;
     }
-    return true;
 }
 
 class Parser {
@@ -314,18 +320,24 @@ void formatValue(const RegValue& value, QByteArray& out)
     }
     line += value.type == REG_BINARY ? QByteArray("hex:")
                                      : "hex(" + QByteArray::number(value.type, 16) + "):";
+    static const char digits[] = "0123456789abcdef";
+    out += line;
+    qsizetype lineLength = line.size();
     for (qsizetype i = 0; i < value.data.size(); ++i) {
-        QByteArray item = QByteArray::number(static_cast<unsigned char>(value.data.at(i)), 16)
-                              .rightJustified(2, '0');
-        if (i + 1 < value.data.size())
-            item += ',';
-        if (i > 0 && line.size() + item.size() > 77) {
-            out += line + "\\\n";
-            line = "  ";
+        const bool last = i + 1 == value.data.size();
+        const qsizetype itemLength = last ? 2 : 3;
+        if (i > 0 && lineLength + itemLength > 77) {
+            out += "\\\n  ";
+            lineLength = 2;
         }
-        line += item;
+        const auto byte = static_cast<unsigned char>(value.data.at(i));
+        out += digits[byte >> 4];
+        out += digits[byte & 0xf];
+        if (!last)
+            out += ',';
+        lineLength += itemLength;
     }
-    out += line + '\n';
+    out += '\n';
 }
 
 // ---- files ---------------------------------------------------------------------------------
