@@ -4,9 +4,9 @@
 // area (conversion); grep and iconv run on the same text as a file, in the same run, as yardsticks.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "editor/conversion.h"
 #include "editor/search.h"
 #include "platform/application.h"
+#include "platform/codepages.h"
 #include "platform/memo.h"
 #include "platform/qtmodalui.h"
 
@@ -111,7 +111,8 @@ void BM_ScanAbsentWord(benchmark::State& state)
     const TextSearch search(kAbsentWord, false);
     const bool down = state.range(1) != 0;
     for (auto _ : state) {
-        const qsizetype hit = FindNextOccurrence(text, search, down, down ? 0 : text.size(), 0);
+        const qsizetype hit = down ? search.findForward(text.constData(), text.size(), 0)
+                                   : search.findBackward(text.constData(), text.size(), text.size());
         benchmark::DoNotOptimize(hit);
     }
     state.SetBytesProcessed(state.iterations() * text.size());
@@ -141,7 +142,7 @@ void BM_ConvertTable(benchmark::State& state)
 {
     QByteArray text = fixture->document(int(state.range(0)));
     for (auto _ : state) {
-        ConvertCharset(text, platform::kOemToAnsi);
+        platform::TranslateBytes(text.data(), std::size_t(text.size()), platform::kOemToAnsi);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * text.size());

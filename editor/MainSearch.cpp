@@ -3,38 +3,12 @@
 #include "editor/Main.h"
 #include "editor/conversion.h"
 #include "editor/search.h"
+#include "editor/textpieces.h"
 #include "platform/cp1252.h"
 #include "platform/finddialog.h"
 #include "platform/memo.h"
 
 #include <QAction>
-
-namespace {
-
-// Replacing every line by its conversion, done as one change: the lines and their lengths stay,
-// so the result is the same and a large document takes one pass. A text that converts to itself
-// is left in place; replacing its last line has every effect the line replacements have.
-void convertDocument(platform::Memo& memo, const platform::ByteTable& table)
-{
-    const int lines = memo.lineCount();
-    if (lines == 0)
-        return;
-    QByteArray text = memo.text();
-    const CharsetConversion result = ConvertCharset(text, table);
-    if (!result.replacesLines)
-        return;
-    const bool modified = memo.modified() || result.marksModified;
-    // Both ways empty the undo step: a conversion cannot be taken back.
-    if (result.changesText)
-        memo.setText(text);
-    else
-        memo.replaceLine(lines - 1, memo.line(lines - 1));
-    memo.setModified(modified);
-    memo.setSelStart(int(result.caret));
-    memo.setSelLength(0);
-}
-
-}  // namespace
 
 void TFMain::MnSuchenClick()
 {
@@ -69,8 +43,9 @@ void TFMain::SearchText(const QString& Text, bool MatchCase, bool Down)
     if (Text.isEmpty())
         return;
     const TextSearch search(platform::qStringToCp1252(Text), MatchCase);
-    const qsizetype hit =
-        FindNextOccurrence(Memo1->text(), search, Down, Memo1->selStart(), Memo1->selLength());
+    // The text is read in pieces up to the hit, never copied out whole.
+    const qsizetype hit = FindNextOccurrence(Memo1->textLength(), PiecesOf(*Memo1), search, Down,
+                                             Memo1->selStart(), Memo1->selLength());
     if (hit >= 0) {
         // Focusing a control also activates its window (the find dialog may have been the active one).
         activateWindow();
@@ -92,10 +67,10 @@ void TFMain::MnSelectClick()
 
 void TFMain::MnKonverttextvonDOSnachWindowsClick()
 {
-    convertDocument(*Memo1, platform::kOemToAnsi);
+    ConvertDocument(*Memo1, platform::kOemToAnsi);
 }
 
 void TFMain::MnKonverttextvonWindowsnachDOSClick()
 {
-    convertDocument(*Memo1, platform::kAnsiToOem);
+    ConvertDocument(*Memo1, platform::kAnsiToOem);
 }

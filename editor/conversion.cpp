@@ -1,31 +1,46 @@
-// Character-set conversion of a document: one table lookup per byte over the whole text.
+// Character-set conversion of a document: one table lookup per character, inside the edit area.
 #include "editor/conversion.h"
 
+#include "platform/memo.h"
+
+#include <QByteArray>
 #include <algorithm>
 
-CharsetConversion ConvertCharset(QByteArray& text, const platform::ByteTable& table)
+CharsetConversion ConversionEffects(qsizetype length, const TextPieces& pieces)
 {
     CharsetConversion result;
-    if (text.isEmpty())
+    if (length <= 0)
         return result;
     result.replacesLines = true;
-    result.marksModified = std::any_of(text.cbegin(), text.cend(), [](char c) { return c != '\r' && c != '\n'; });
+    // Almost every text has a character in its first piece; only one of line breaks is read whole.
+    pieces(0, length, 0, false, [&](QByteArrayView piece, qsizetype) {
+        result.marksModified =
+            std::any_of(piece.begin(), piece.end(), [](char c) { return c != '\r' && c != '\n'; });
+        return !result.marksModified;
+    });
 
     // The last line ends before a final break; a text ending in a break has no line after it.
-    qsizetype end = text.size();
-    if (text.endsWith("\r\n"))
-        end -= 2;
-    else if (text.endsWith('\n') || text.endsWith('\r'))
-        end -= 1;
-    result.caret = end;
-
-    auto* p = reinterpret_cast<unsigned char*>(text.data());
-    unsigned char differs = 0;
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        const unsigned char converted = table[p[i]];
-        differs |= static_cast<unsigned char>(converted ^ p[i]);
-        p[i] = converted;
-    }
-    result.changesText = differs != 0;
+    QByteArray tail;
+    pieces(std::max<qsizetype>(length - 2, 0), length, 0, false, [&](QByteArrayView piece, qsizetype) {
+        tail += piece;
+        return true;
+    });
+    result.caret = length;
+    if (tail.endsWith("\r\n"))
+        result.caret -= 2;
+    else if (tail.endsWith('\n') || tail.endsWith('\r'))
+        result.caret -= 1;
     return result;
+}
+
+void ConvertDocument(platform::Memo& memo, const platform::ByteTable& table)
+{
+    const CharsetConversion effects = ConversionEffects(memo.textLength(), PiecesOf(memo));
+    if (!effects.replacesLines)
+        return;
+    const bool modified = memo.modified() || effects.marksModified;
+    memo.translateText(table);
+    memo.setModified(modified);
+    memo.setSelStart(int(effects.caret));
+    memo.setSelLength(0);
 }

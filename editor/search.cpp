@@ -141,11 +141,36 @@ qsizetype TextSearch::findBackward(const char* text, qsizetype length, qsizetype
     return -1;
 }
 
-qsizetype FindNextOccurrence(const QByteArray& text, const TextSearch& search, bool down, qsizetype selStart,
-                             qsizetype selLength)
+qsizetype FindNextOccurrence(qsizetype length, const TextPieces& pieces, const TextSearch& search, bool down,
+                             qsizetype selStart, qsizetype selLength)
 {
+    const qsizetype m = search.pattern().size();
     const qsizetype start = std::max<qsizetype>(selStart, 0);
-    if (down)
-        return search.findForward(text.constData(), text.size(), selLength > 0 ? start + 1 : start);
-    return search.findBackward(text.constData(), text.size(), start - 1);
+    if (m == 0)
+        return -1;
+    qsizetype hit = -1;
+    // Pieces overlapping by m - 1 characters hold every occurrence whole in one of them, and the
+    // first piece with a hit (going down, the lowest; going up, the highest) holds the one wanted.
+    if (down) {
+        const qsizetype from = selLength > 0 ? start + 1 : start;
+        if (from > length - m)
+            return -1;
+        pieces(from, length, m - 1, false, [&](QByteArrayView piece, qsizetype at) {
+            const qsizetype found = search.findForward(piece.data(), piece.size(), 0);
+            if (found >= 0)
+                hit = at + found;
+            return hit < 0;
+        });
+        return hit;
+    }
+    // Occurrences starting before the selection's start, which may run on past it.
+    if (start == 0 || m > length)
+        return -1;
+    pieces(0, std::min(length, start - 1 + m), m - 1, true, [&](QByteArrayView piece, qsizetype at) {
+        const qsizetype found = search.findBackward(piece.data(), piece.size(), piece.size() - 1);
+        if (found >= 0)
+            hit = at + found;
+        return hit < 0;
+    });
+    return hit;
 }

@@ -1,6 +1,7 @@
 // Plain text search in a 1252 document: optional case folding, forwards or backwards, no wrap.
 #pragma once
 
+#include "editor/textpieces.h"
 #include "platform/codepages.h"
 
 #include <QByteArray>
@@ -31,10 +32,11 @@ private:
     unsigned char candidates_[2] = {0, 0};
 };
 
-// The occurrence that "Weitersuchen" selects in a text whose selection starts at selStart and runs
-// over selLength characters; -1 when there is none. Going down, the search starts at the
-// selection's start when nothing is selected (so a text at the caret is found) and one character
-// after it otherwise, so successive searches step through overlapping occurrences one by one.
-// Going up, it starts one character before the selection's start.
-qsizetype FindNextOccurrence(const QByteArray& text, const TextSearch& search, bool down, qsizetype selStart,
-                             qsizetype selLength);
+// The occurrence that "Weitersuchen" selects in a text of the given length whose selection starts
+// at selStart and runs over selLength characters; -1 when there is none. Going down, the search
+// starts at the selection's start when nothing is selected (so a text at the caret is found) and
+// one character after it otherwise, so successive searches step through overlapping occurrences
+// one by one. Going up, it starts one character before the selection's start. Only the pieces up
+// to the hit are read.
+qsizetype FindNextOccurrence(qsizetype length, const TextPieces& pieces, const TextSearch& search, bool down,
+                             qsizetype selStart, qsizetype selLength);

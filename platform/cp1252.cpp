@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -46,8 +50,6 @@ constexpr std::array<Utf8Image, 256> makeImages()
 
 constexpr std::array<Utf8Image, 256> kImages = makeImages();
 
-inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Length of the sequence starting at in[i] (1 for a stray byte) and its code point (or a value
 // 1252 never holds for a broken sequence).
 inline std::size_t decodeOne(const unsigned char* in, std::size_t i, std::size_t length, char32_t& cp)
@@ -57,16 +59,16 @@ inline std::size_t decodeOne(const unsigned char* in, std::size_t i, std::size_t
         cp = b;
         return 1;
     }
-    if (b >= 0xC2 && b <= 0xDF && i + 1 < length && isContinuation(in[i + 1])) {
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < length && isUtf8Continuation(in[i + 1])) {
         cp = (char32_t(b & 0x1F) << 6) | (in[i + 1] & 0x3F);
         return 2;
     }
-    if (b >= 0xE0 && b <= 0xEF && i + 2 < length && isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
+    if (b >= 0xE0 && b <= 0xEF && i + 2 < length && isUtf8Continuation(in[i + 1]) && isUtf8Continuation(in[i + 2])) {
         cp = (char32_t(b & 0x0F) << 12) | (char32_t(in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
         return 3;
     }
-    if (b >= 0xF0 && b <= 0xF4 && i + 3 < length && isContinuation(in[i + 1]) && isContinuation(in[i + 2])
-        && isContinuation(in[i + 3])) {
+    if (b >= 0xF0 && b <= 0xF4 && i + 3 < length && isUtf8Continuation(in[i + 1]) && isUtf8Continuation(in[i + 2])
+        && isUtf8Continuation(in[i + 3])) {
         cp = 0x10000;
         return 4;
     }
@@ -78,6 +80,39 @@ inline char toByteOrQuestion(char32_t cp)
 {
     const int b = unicodeToCp1252(cp);
     return b < 0 ? '?' : char(b);
+}
+
+// Copies the run of ASCII bytes at the front of in to out and returns its length (out is moved on
+// by as much). Whole blocks are stored even where the run ends inside one: every caller leaves at
+// least as much room behind out as input remains, so a block stored while sixteen input bytes
+// remain stays inside the buffer, and the bytes beyond the run are overwritten by what follows.
+inline std::size_t copyAscii(const unsigned char* in, std::size_t length, char*& out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high != 0) {
+            i += std::size_t(__builtin_ctz(high));
+            out += i;
+            return i;
+        }
+    }
+#else
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        std::memcpy(out + i, &word, 8);
+    }
+#endif
+    for (; i < length && in[i] < 0x80; ++i)
+        out[i] = char(in[i]);
+    out += i;
+    return i;
 }
 
 }  // namespace
@@ -132,21 +167,13 @@ QByteArray qStringToCp1252(const QString& text)
 std::size_t cp1252ToUtf8(const char* in, std::size_t length, char* out)
 {
     char* const start = out;
+    const auto* u = reinterpret_cast<const unsigned char*>(in);
     std::size_t i = 0;
     while (i < length) {
-        // Most text is ASCII: copy eight bytes at a time while none has its high bit set.
-        while (i + 8 <= length) {
-            std::uint64_t word;
-            std::memcpy(&word, in + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            std::memcpy(out, &word, 8);
-            out += 8;
-            i += 8;
-        }
+        i += copyAscii(u + i, length - i, out);
         if (i >= length)
             break;
-        const Utf8Image& image = kImages[static_cast<unsigned char>(in[i])];
+        const Utf8Image& image = kImages[u[i]];
         // Writing all three bytes and advancing by the length avoids a branch per byte.
         out[0] = image.bytes[0];
         out[1] = image.bytes[1];
@@ -157,6 +184,24 @@ std::size_t cp1252ToUtf8(const char* in, std::size_t length, char* out)
     return std::size_t(out - start);
 }
 
+std::size_t cp1252Utf8Length(const char* in, std::size_t length)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(in);
+    std::size_t total = length;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        auto high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i))));
+        for (; high != 0; high &= high - 1)
+            total += kImages[u[i + std::size_t(__builtin_ctz(high))]].length - 1u;
+    }
+#endif
+    for (; i < length; ++i)
+        total += kImages[u[i]].length - 1u;
+    return total;
+}
+
 QByteArray cp1252ToUtf8(const QByteArray& bytes)
 {
     QByteArray utf8(bytes.size() * qsizetype(kMaxUtf8PerCp1252) + 2, Qt::Uninitialized);
@@ -164,30 +209,55 @@ QByteArray cp1252ToUtf8(const QByteArray& bytes)
     return utf8;
 }
 
-QByteArray utf8ToCp1252(const char* in, std::size_t length)
+std::size_t utf8ToCp1252(const char* in, std::size_t length, char* out)
 {
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    char* out = bytes.data();
+    char* const start = out;
     const auto* u = reinterpret_cast<const unsigned char*>(in);
     std::size_t i = 0;
     while (i < length) {
-        while (i + 8 <= length) {
-            std::uint64_t word;
-            std::memcpy(&word, u + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            std::memcpy(out, &word, 8);
-            out += 8;
-            i += 8;
-        }
+        i += copyAscii(u + i, length - i, out);
         if (i >= length)
             break;
         char32_t cp;
         i += decodeOne(u, i, length, cp);
         *out++ = toByteOrQuestion(cp);
     }
-    bytes.resize(out - bytes.data());
+    return std::size_t(out - start);
+}
+
+QByteArray utf8ToCp1252(const char* in, std::size_t length)
+{
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    bytes.resize(qsizetype(utf8ToCp1252(in, length, bytes.data())));
     return bytes;
+}
+
+std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable& table, char* out)
+{
+    std::array<Utf8Image, 256> images;
+    bool asciiKept = true;
+    for (int b = 0; b < 256; ++b) {
+        images[std::size_t(b)] = kImages[table[std::size_t(b)]];
+        asciiKept = asciiKept && (b >= 0x80 || table[std::size_t(b)] == b);
+    }
+    char* const start = out;
+    const auto* u = reinterpret_cast<const unsigned char*>(in);
+    std::size_t i = 0;
+    while (i < length) {
+        if (asciiKept) {
+            i += copyAscii(u + i, length - i, out);
+            if (i >= length)
+                break;
+        }
+        char32_t cp;
+        i += decodeOne(u, i, length, cp);
+        const Utf8Image& image = images[static_cast<unsigned char>(toByteOrQuestion(cp))];
+        out[0] = image.bytes[0];
+        out[1] = image.bytes[1];
+        out[2] = image.bytes[2];
+        out += image.length;
+    }
+    return std::size_t(out - start);
 }
 
 std::size_t utf8CodePoints(const char* in, std::size_t length)

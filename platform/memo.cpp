@@ -18,7 +18,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -31,6 +33,25 @@ constexpr int kUtf32 = Sci::SC_LINECHARACTERINDEX_UTF32;
 // Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
 constexpr int kStrikeIndicator = 8;
 constexpr int kModificationMask = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_MOD_BEFOREDELETE;
+// Large texts are converted and handed over in pieces of this many bytes: small enough to stay in
+// the processor's cache between the conversion and its use, large enough to make the calls few.
+constexpr long kPieceBytes = 1L << 18;
+// Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
+constexpr long kTypingRoom = 1L << 16;
+
+// The nearest position at or before `at` where UTF-8 text may be cut without splitting a sequence;
+// `lowest` is such a position already. byteAt reads the text.
+template <typename ByteAt>
+long cutBefore(long at, long lowest, ByteAt byteAt)
+{
+    for (long back = 0; back <= 3; ++back) {
+        if (at - back <= lowest)
+            return lowest;
+        if (!isUtf8Continuation(byteAt(at - back)))
+            return at - back;
+    }
+    return at;  // four continuation bytes in a row: no sequence reaches across any of them
+}
 
 // Turns every break form into CR LF.
 QByteArray toCrLf(const QByteArray& text)
@@ -124,6 +145,28 @@ public:
 
     void newDocument(long sizeHint);
     void indexCharacters();
+    // Makes a new document of the UTF-8 pieces that fill hands to the function it is given (which
+    // answers false once memory ran out), as fast as a large text allows: no notifications
+    // meanwhile, the character index built once at the end. Empties the undo step. Returns false,
+    // with the incomplete document in place, when memory ran out.
+    template <typename Fill>
+    bool load(long sizeHint, Fill&& fill);
+
+    // The text as held: Scintilla keeps it in two runs, before and after its gap. Reading the runs
+    // where they lie never moves the gap, which would copy everything between its old and new place.
+    struct HeldRun {
+        const char* data;
+        long begin;
+        long end;
+    };
+    using HeldRuns = std::array<HeldRun, 2>;
+    // Valid until the document changes; the runs meet where no UTF-8 sequence is split.
+    HeldRuns heldRuns() const;
+    // Hands read(data, length) consecutive pieces of the bytes [from, to) of the runs, in order or
+    // backwards, each at most kPieceBytes long and cut where no sequence is split, until read
+    // answers false. from and to are character boundaries.
+    template <typename Read>
+    static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
     int totalChars() const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, sciLineCount(), kUtf32)); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
@@ -304,6 +347,67 @@ void Memo::Impl::indexCharacters()
     sci(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUtf32);
 }
 
+template <typename Fill>
+bool Memo::Impl::load(long sizeHint, Fill&& fill)
+{
+    // QScintilla copies every inserted text for its own notifications: none during the load.
+    sci(Sci::SCI_SETMODEVENTMASK, 0);
+    const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    newDocument(sizeHint + kTypingRoom);
+    undo.clear();
+    fill([this](const char* data, std::size_t length) {
+        edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), data);
+        return sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+    });
+    indexCharacters();
+    const bool loaded = sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    if (loaded)
+        scheduleStrikeOut();
+    return loaded;
+}
+
+Memo::Impl::HeldRuns Memo::Impl::heldRuns() const
+{
+    const long length = sci(Sci::SCI_GETLENGTH);
+    long gap = std::clamp(sci(Sci::SCI_GETGAPPOSITION), 0L, length);
+    if (gap < length) {
+        // A gap inside a sequence would cut it in two: reading across the gap moves it to the
+        // sequence's start, which copies a byte or three.
+        const long cut = cutBefore(gap, 0, [this](long at) { return static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(at))); });
+        if (cut != gap) {
+            rangePointer(cut, gap + 1 - cut);
+            gap = cut;
+        }
+    }
+    return {{{rangePointer(0, gap), 0, gap}, {rangePointer(gap, length - gap), gap, length}}};
+}
+
+template <typename Read>
+void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read)
+{
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const HeldRun& run = runs[backwards ? runs.size() - 1 - k : k];
+        const auto byteAt = [&run](long at) { return static_cast<unsigned char>(run.data[at - run.begin]); };
+        long begin = std::max(from, run.begin);
+        long end = std::min(to, run.end);
+        while (begin < end) {
+            if (backwards) {
+                const long start = end - begin > kPieceBytes ? cutBefore(end - kPieceBytes, begin, byteAt) : begin;
+                if (!read(run.data + (start - run.begin), std::size_t(end - start)))
+                    return;
+                end = start;
+            } else {
+                const long stop = end - begin > kPieceBytes ? cutBefore(begin + kPieceBytes, begin, byteAt) : end;
+                if (!read(run.data + (begin - run.begin), std::size_t(stop - begin)))
+                    return;
+                begin = stop;
+            }
+        }
+    }
+}
+
 int Memo::Impl::charToByte(int pos) const
 {
     pos = std::clamp(pos, 0, totalChars());
@@ -441,9 +545,28 @@ Memo::~Memo()
 
 QByteArray Memo::text() const
 {
-    const long length = d->sci(Sci::SCI_GETLENGTH);
-    const auto* data = reinterpret_cast<const char*>(d->sci(Sci::SCI_GETCHARACTERPOINTER));
-    return utf8ToCp1252(data, std::size_t(length));
+    QByteArray bytes(textLength(), Qt::Uninitialized);
+    qsizetype written = 0;
+    std::unique_ptr<char[]> scratch;
+    const Impl::HeldRuns runs = d->heldRuns();
+    Impl::forEachPiece(runs, 0, runs[1].end, false, [&](const char* data, std::size_t length) {
+        // The conversion may write a byte for every byte it reads: pieces with more bytes than
+        // room is left (the last ones) go through a buffer of their own.
+        if (bytes.size() - written >= qsizetype(length)) {
+            written += qsizetype(utf8ToCp1252(data, length, bytes.data() + written));
+            return true;
+        }
+        if (!scratch)
+            scratch.reset(new char[std::size_t(kPieceBytes)]);
+        const auto count = qsizetype(utf8ToCp1252(data, length, scratch.get()));
+        if (written + count > bytes.size())  // a broken sequence the index counts otherwise
+            bytes.resize(written + count);
+        std::memcpy(bytes.data() + written, scratch.get(), std::size_t(count));
+        written += count;
+        return true;
+    });
+    bytes.resize(written);
+    return bytes;
 }
 
 void Memo::setText(const QByteArray& text)
@@ -451,32 +574,85 @@ void Memo::setText(const QByteArray& text)
     const auto n = std::size_t(text.size());
     if (n >= std::size_t(INT_MAX))
         throw EMemoCapacity();
-    // Only the part the conversion writes is ever touched, so the worst-case size costs nothing.
-    std::unique_ptr<char[]> utf8(new (std::nothrow) char[n * kMaxUtf8PerCp1252 + 1]);
-    if (!utf8)
-        throw EMemoCapacity();
-    const std::size_t length = cp1252ToUtf8(text.constData(), n, utf8.get());
+    const std::size_t length = cp1252Utf8Length(text.constData(), n);
     if (length >= std::size_t(INT_MAX))
         throw EMemoCapacity();
-
-    // QScintilla copies every inserted text for its own notifications: none during the load.
-    d->sci(Sci::SCI_SETMODEVENTMASK, 0);
-    d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    // One byte more than the text keeps Scintilla from growing its buffer once more.
-    d->newDocument(long(length) + 1);
-    d->edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), utf8.get());
-    d->indexCharacters();
-    const bool failed = d->sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK;
-    d->sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
-    d->undo.clear();
+    const std::size_t pieceLength = std::min(n, std::size_t(kPieceBytes));
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[pieceLength * kMaxUtf8PerCp1252 + 1]);
+    if (!piece)
+        throw EMemoCapacity();
+    const bool loaded = d->load(long(length), [&](const auto& append) {
+        for (std::size_t at = 0; at < n; at += pieceLength) {
+            const std::size_t count = std::min(pieceLength, n - at);
+            if (!append(piece.get(), cp1252ToUtf8(text.constData() + at, count, piece.get())))
+                return;
+        }
+    });
     d->modified = false;
-    if (failed) {
-        d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    if (!loaded) {
         d->newDocument(1);
         d->indexCharacters();
         throw EMemoCapacity();
     }
-    d->scheduleStrikeOut();
+}
+
+void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
+{
+    const int total = textLength();
+    from = std::clamp(from, 0, total);
+    to = std::clamp(to, from, total);
+    overlap = std::max(overlap, 0);
+    if (from == to)
+        return;
+    // Each piece is converted into the buffer behind the characters it shares with the piece
+    // before (going backwards: in front of them).
+    QByteArray piece;
+    int next = backwards ? to : from;  // where the characters not read yet begin (or end)
+    Impl::forEachPiece(d->heldRuns(), d->charToByte(from), d->charToByte(to), backwards,
+        [&](const char* data, std::size_t length) {
+            const auto keep = std::min<qsizetype>(overlap, piece.size());
+            const auto room = qsizetype(length);
+            qsizetype count;
+            if (backwards) {
+                piece.resize(room + keep);
+                std::memmove(piece.data() + room, piece.constData(), std::size_t(keep));
+                count = qsizetype(utf8ToCp1252(data, length, piece.data()));
+                std::memmove(piece.data() + count, piece.constData() + room, std::size_t(keep));
+                next -= int(count);
+                piece.resize(count + keep);
+                return reader(QByteArrayView(piece), next);
+            }
+            std::memmove(piece.data(), piece.constData() + piece.size() - keep, std::size_t(keep));
+            piece.resize(keep + room);
+            count = qsizetype(utf8ToCp1252(data, length, piece.data() + keep));
+            piece.resize(keep + count);
+            const int start = next - int(keep);
+            next += int(count);
+            return reader(QByteArrayView(piece), start);
+        });
+}
+
+void Memo::translateText(const ByteTable& table)
+{
+    const Impl::HeldRuns runs = d->heldRuns();
+    const long length = runs[1].end;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252]);
+    if (!piece)
+        throw EMemoCapacity();
+    // The runs stay where they are while the old document lives on beside the new one.
+    void* const held = reinterpret_cast<void*>(d->sci(Sci::SCI_GETDOCPOINTER));
+    d->edit->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, held);
+    const auto release = qScopeGuard([&] { d->edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, held); });
+    // Most translations keep the length or change it a little; Scintilla grows its buffer when not.
+    const bool loaded = d->load(length + length / 8, [&](const auto& append) {
+        Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
+            return append(piece.get(), utf8ThroughTable(data, count, table, piece.get()));
+        });
+    });
+    if (!loaded) {
+        d->edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, held);
+        throw EMemoCapacity();
+    }
 }
 
 void Memo::clear()

@@ -4,10 +4,14 @@
 // This is the only code that talks to the text control underneath (QScintilla).
 #pragma once
 
+#include "platform/codepages.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -28,6 +32,18 @@ public:
     // Empties the text; clears the modified flag and the undo step.
     void clear();
     int textLength() const;
+
+    // Reads the characters [from, to) (cut to the text) in 1252 pieces, without a copy of the whole
+    // text: in order from `from`, or backwards from `to`. Each piece shares `overlap` characters
+    // with the one read before it, so every run of up to overlap + 1 characters lies whole in one
+    // piece. The reader gets a piece (valid during the call) and the position of its first
+    // character, and returns false to stop.
+    using PieceReader = std::function<bool(QByteArrayView piece, int start)>;
+    void readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const;
+    // Replaces every character c by table[c], in one pass over the text and one load as setText
+    // does. Cannot be undone (empties the undo step); the caret goes to the start; the modified
+    // flag stays as it is. Without the memory for it the text stays as it was (EMemoCapacity).
+    void translateText(const ByteTable& table);
 
     // The line list: the count leaves out an empty last line; lines are read whole.
     // The control itself also has that empty line (behind a final break, or the one line of an

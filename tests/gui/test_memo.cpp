@@ -1,6 +1,7 @@
 // Widget tests of the edit area: lines, bytes, selection, undo, modified flag, size limit, clipboard, keys.
 #include "platform/memo.h"
 
+#include "platform/codepages.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <random>
 
 using platform::Memo;
 
@@ -40,6 +42,21 @@ void typeChars(QWidget* target, const QString& text)
 
 QList<int> ints(std::initializer_list<int> values) { return QList<int>(values); }
 
+// Every byte value at random among runs of ASCII, so that the edit area's pieces (a few hundred
+// kilobytes of its UTF-8 each) end next to images of one, two and three bytes alike.
+QByteArray mixedText(qsizetype size)
+{
+    std::mt19937 random(850);
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() < size) {
+        text += QByteArray(std::uniform_int_distribution<int>(0, 12)(random), 'a');
+        text += char(std::uniform_int_distribution<int>(0, 255)(random));
+    }
+    text.truncate(size);
+    return text;
+}
+
 }  // namespace
 
 class TestMemo : public QObject {
@@ -51,6 +68,8 @@ private slots:
     void everyByteRoundTrips();
     void linesAreReadWhole();
     void nulBytesAreKept();
+    void largeTextsAreReadInPieces();
+    void translateTextMapsEveryCharacter();
     void selection();
     void setSelLengthScrollsIntoView();
     void lineReplaceAndDelete_data();
@@ -280,6 +299,106 @@ void TestMemo::lineReplaceAndDelete()
         QCOMPARE(memo.selStart(), caret);
         QCOMPARE(memo.selLength(), 0);
     }
+}
+
+void TestMemo::largeTextsAreReadInPieces()
+{
+    const QByteArray original = mixedText(900000);
+    Memo memo;
+    memo.setText(original);
+    QCOMPARE(memo.textLength(), int(original.size()));
+    QVERIFY(memo.text() == original);
+    // An edit in the middle leaves the control's buffer split there; reading must not mind.
+    memo.setSelStart(450001);
+    memo.replaceSelection("\x80\xE4");
+    const QByteArray text = original.left(450001) + "\x80\xE4" + original.mid(450001);
+    QVERIFY(memo.text() == text);
+
+    const int total = int(text.size());
+    struct Read {
+        int from, to, overlap;
+        bool backwards;
+    };
+    for (const Read& r : {Read{0, total, 0, false}, Read{0, total, 7, false}, Read{0, total, 7, true},
+                          Read{123457, 654321, 254, false}, Read{123457, 654321, 254, true},
+                          Read{-5, total + 5, 1, false}, Read{300, 310, 20, true}}) {
+        const int from = std::max(r.from, 0);
+        const int to = std::min(r.to, total);
+        int calls = 0, begin = to, end = from;  // what the pieces so far cover
+        int lastStart = 0, lastEnd = 0;
+        bool ok = true;
+        memo.readText(r.from, r.to, r.overlap, r.backwards, [&](QByteArrayView piece, int start) {
+            const int size = int(piece.size());
+            ok = ok && size > 0 && piece.toByteArray() == text.mid(start, size);
+            // Each piece repeats the overlap of the one before and adds characters beyond it.
+            const int shared = std::min(r.overlap, lastEnd - lastStart);
+            if (calls++ == 0)
+                ok = ok && (r.backwards ? start + size == to : start == from);
+            else if (r.backwards)
+                ok = ok && start < lastStart && start + size == lastStart + shared;
+            else
+                ok = ok && start == lastEnd - shared && start + size > lastEnd;
+            lastStart = start;
+            lastEnd = start + size;
+            begin = std::min(begin, start);
+            end = std::max(end, start + size);
+            return ok;
+        });
+        QVERIFY2(ok, qPrintable(QStringLiteral("read %1-%2").arg(r.from).arg(r.to)));
+        QCOMPARE(begin, from);
+        QCOMPARE(end, to);
+        if (to - from > 300000)
+            QVERIFY(calls > 1);
+    }
+
+    int calls = 0;
+    memo.readText(5, 5, 3, false, [&](QByteArrayView, int) { return ++calls > 0; });
+    QCOMPARE(calls, 0);
+    memo.readText(0, total, 0, true, [&](QByteArrayView, int) { return ++calls < 2; });
+    QCOMPARE(calls, 2);
+}
+
+// The text through a table in one pass gives what the table gives byte by byte, whatever lengths
+// the new characters' images have, and leaves modified flag and lines as setText of the result
+// would, with nothing to undo and the caret at the start.
+void TestMemo::translateTextMapsEveryCharacter()
+{
+    const platform::ByteTable toEuro = [] {  // three-byte images for all: far longer than the text was
+        platform::ByteTable table;
+        for (int c = 0; c < 256; ++c)
+            table[std::size_t(c)] = c == '\r' || c == '\n' ? static_cast<unsigned char>(c) : 0x80;
+        return table;
+    }();
+    const QByteArray original = mixedText(700000);
+    for (const platform::ByteTable* table : {&platform::kOemToAnsi, &platform::kAnsiToOem, &toEuro}) {
+        for (const bool modified : {false, true}) {
+            Memo memo;
+            memo.setText(original);
+            memo.setSelStart(350001);
+            typeChars(memo.editWidget(), QStringLiteral("ab"));
+            QVERIFY(memo.canUndo());
+            memo.setModified(modified);
+            memo.translateText(*table);
+
+            QByteArray expected = original.left(350001) + "ab" + original.mid(350001);
+            platform::TranslateBytes(expected.data(), std::size_t(expected.size()), *table);
+            QVERIFY(memo.text() == expected);
+            QCOMPARE(memo.textLength(), int(expected.size()));
+            Memo loaded;
+            loaded.setText(expected);
+            QCOMPARE(memo.lineCount(), loaded.lineCount());
+            QCOMPARE(memo.lineStart(memo.lineCount() - 1), loaded.lineStart(loaded.lineCount() - 1));
+            QCOMPARE(memo.modified(), modified);
+            QVERIFY(!memo.canUndo());
+            QCOMPARE(memo.selStart(), 0);
+            QCOMPARE(memo.selLength(), 0);
+        }
+    }
+
+    Memo empty;
+    empty.translateText(platform::kOemToAnsi);
+    QCOMPARE(empty.text(), QByteArray());
+    QVERIFY(!empty.modified());
 }
 
 void TestMemo::lineChangesCannotBeUndone()

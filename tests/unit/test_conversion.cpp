@@ -1,5 +1,6 @@
-// Tests of the DOS <-> Windows conversion of a document: bytes, line shape, modified rule and caret.
+// Tests of what converting a document's lines leaves behind besides the characters: modified rule and caret.
 #include "editor/conversion.h"
+#include "inmemorypieces.h"
 
 #include <gtest/gtest.h>
 
@@ -9,70 +10,54 @@ QByteArray bytes(const char* text, qsizetype length = -1) { return QByteArray(te
 
 }  // namespace
 
-TEST(Conversion, DocumentTable)
+TEST(Conversion, EffectsTable)
 {
     struct Case {
         const char* name;
         QByteArray text;
-        const platform::ByteTable* table;
-        QByteArray expected;
-        bool replacesLines, marksModified, changesText;
+        bool replacesLines, marksModified;
         qsizetype caret;
     };
     const Case cases[] = {
-        {"empty document", QByteArray(), &platform::kOemToAnsi, QByteArray(), false, false, false, 0},
-        {"ASCII only: unchanged but modified", bytes("Hallo Welt"), &platform::kOemToAnsi, bytes("Hallo Welt"),
-         true, true, false, 10},
-        {"DOS umlauts to Windows", bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), &platform::kOemToAnsi,
-         bytes("\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC"), true, true, true, 9},
-        {"Windows umlauts to DOS", bytes("\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC"), &platform::kAnsiToOem,
-         bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), true, true, true, 9},
-        {"box drawing to plain characters", bytes("\xDA\xC4\xBF\r\n\xB3 \xB3"), &platform::kOemToAnsi,
-         bytes("+-+\r\n\xA6 \xA6"), true, true, true, 8},
-        {"euro and typographic quotes to DOS", bytes("\x80 \x84" "a\x93"), &platform::kAnsiToOem,
-         bytes("? \"a\""), true, true, true, 5},
-        {"final break: caret before it", bytes("\x84\r\n"), &platform::kOemToAnsi, bytes("\xE4\r\n"), true, true,
-         true, 1},
-        {"empty lines in the middle stay empty", bytes("a\r\n\r\n\r\nb"), &platform::kOemToAnsi,
-         bytes("a\r\n\r\n\r\nb"), true, true, false, 8},
-        {"only empty lines: not modified", bytes("\r\n\r\n"), &platform::kAnsiToOem, bytes("\r\n\r\n"), true, false,
-         false, 2},
-        {"NUL does not end a line's conversion", bytes("\x84\0\x84", 3), &platform::kOemToAnsi,
-         bytes("\xE4\0\xE4", 3), true, true, true, 3},
+        {"empty document", QByteArray(), false, false, 0},
+        {"ASCII only: modified though nothing changes", bytes("Hallo Welt"), true, true, 10},
+        {"two lines", bytes("\x84\x94\x81\xE1\r\n\x8E\x99\x9A"), true, true, 9},
+        {"final break: caret before it", bytes("\x84\r\n"), true, true, 1},
+        {"final LF alone", bytes("ab\n"), true, true, 2},
+        {"final CR alone", bytes("ab\r"), true, true, 2},
+        {"empty lines in the middle", bytes("a\r\n\r\n\r\nb"), true, true, 8},
+        {"only empty lines: not modified", bytes("\r\n\r\n"), true, false, 2},
+        {"a character after many breaks", bytes("\r\n\r\n\r\n\r\nx"), true, true, 9},
+        {"NUL is a character of its line", bytes("\0", 1), true, true, 1},
+        {"lines far longer than 4096 characters",
+         QByteArray(10000, '\x84') + "\r\n" + QByteArray(5000, '\x81'), true, true, 15002},
     };
+    // Pieces as small as one character: the reading must not depend on where pieces end.
     for (const Case& c : cases) {
-        QByteArray text = c.text;
-        const CharsetConversion result = ConvertCharset(text, *c.table);
-        EXPECT_EQ(text, c.expected) << c.name;
-        EXPECT_EQ(result.replacesLines, c.replacesLines) << c.name;
-        EXPECT_EQ(result.marksModified, c.marksModified) << c.name;
-        EXPECT_EQ(result.changesText, c.changesText) << c.name;
-        EXPECT_EQ(result.caret, c.caret) << c.name;
+        for (qsizetype pieceLength : {1, 2, 3, 1 << 20}) {
+            const CharsetConversion result = ConversionEffects(c.text.size(), PiecesOf(c.text, pieceLength));
+            EXPECT_EQ(result.replacesLines, c.replacesLines) << c.name << ", pieces of " << pieceLength;
+            EXPECT_EQ(result.marksModified, c.marksModified) << c.name << ", pieces of " << pieceLength;
+            EXPECT_EQ(result.caret, c.caret) << c.name << ", pieces of " << pieceLength;
+        }
     }
 }
 
-// A line far longer than the edit control's 4096-character line buffer is converted to its end.
-TEST(Conversion, LongLinesAreConvertedWhole)
+// Only what the rules need is read: the first piece of an ordinary text and its end.
+TEST(Conversion, EffectsReadLittleOfALargeText)
 {
-    QByteArray text = QByteArray(10000, '\x84') + "\r\n" + QByteArray(5000, '\x81');
-    const CharsetConversion result = ConvertCharset(text, platform::kOemToAnsi);
-    EXPECT_EQ(text, QByteArray(10000, '\xE4') + "\r\n" + QByteArray(5000, '\xFC'));
-    EXPECT_EQ(result.caret, text.size());
-}
-
-// DOS -> Windows -> DOS gives the first text again for every character both sets hold, in the
-// first line, the middle and the last line alike.
-TEST(Conversion, RoundTripRestoresEveryCharacterBothSetsHold)
-{
-    QByteArray held;
-    for (int b = 0; b < 256; ++b)
-        if (b != '\r' && b != '\n' && platform::kAnsiToOem[platform::kOemToAnsi[b]] == b)
-            held += static_cast<char>(b);
-    ASSERT_EQ(held.size(), 225 - 2);
-    const QByteArray original = held + "\r\n" + held + "\r\n\r\n" + held;
-    QByteArray text = original;
-    ConvertCharset(text, platform::kOemToAnsi);
-    EXPECT_NE(text, original);
-    ConvertCharset(text, platform::kAnsiToOem);
-    EXPECT_EQ(text, original);
+    const QByteArray text = QByteArray(1000000, 'x') + "\r\n";
+    qsizetype read = 0;
+    const TextPieces pieces = PiecesOf(text, 4096);
+    const TextPieces counted = [&](qsizetype from, qsizetype to, qsizetype overlap, bool backwards,
+                                   const PieceReader& reader) {
+        pieces(from, to, overlap, backwards, [&](QByteArrayView piece, qsizetype start) {
+            read += piece.size();
+            return reader(piece, start);
+        });
+    };
+    const CharsetConversion result = ConversionEffects(text.size(), counted);
+    EXPECT_TRUE(result.marksModified);
+    EXPECT_EQ(result.caret, 1000000);
+    EXPECT_LE(read, 4096 + 2);
 }

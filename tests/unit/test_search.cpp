@@ -1,5 +1,6 @@
 // Tests of the text search: where "Weitersuchen" lands for tables of texts, selections and options.
 #include "editor/search.h"
+#include "inmemorypieces.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,16 @@
 namespace {
 
 QByteArray bytes(const char* text) { return QByteArray(text); }
+
+// Piece lengths down to a single character, so that occurrences cross every kind of piece edge,
+// and the whole text at once.
+const qsizetype kPieceLengths[] = {1, 2, 3, 5, 1 << 20};
+
+qsizetype findNext(const QByteArray& text, const TextSearch& search, bool down, qsizetype selStart,
+                   qsizetype selLength, qsizetype pieceLength)
+{
+    return FindNextOccurrence(text.size(), PiecesOf(text, pieceLength), search, down, selStart, selLength);
+}
 
 // The search as a position-by-position comparison, kept simple so it can judge the fast scan.
 qsizetype naiveFind(const QByteArray& text, const QByteArray& searchText, bool matchCase, bool down,
@@ -82,7 +93,9 @@ TEST(Search, SingleSearchTable)
     };
     for (const Case& c : cases) {
         const TextSearch search(c.searchText, c.matchCase);
-        EXPECT_EQ(FindNextOccurrence(c.text, search, c.down, c.selStart, c.selLength), c.expected) << c.name;
+        for (qsizetype pieceLength : kPieceLengths)
+            EXPECT_EQ(findNext(c.text, search, c.down, c.selStart, c.selLength, pieceLength), c.expected)
+                << c.name << ", pieces of " << pieceLength;
     }
 }
 
@@ -105,14 +118,17 @@ TEST(Search, SuccessiveSearchesWalkThroughOverlappingOccurrences)
     };
     for (const Walk& w : walks) {
         const TextSearch search(w.searchText, false);
-        qsizetype selStart = w.caret, selLength = 0;
-        for (qsizetype expected : w.hits) {
-            const qsizetype hit = FindNextOccurrence(w.text, search, w.down, selStart, selLength);
-            ASSERT_EQ(hit, expected) << w.name;
-            selStart = hit;
-            selLength = search.pattern().size();
+        for (qsizetype pieceLength : kPieceLengths) {
+            qsizetype selStart = w.caret, selLength = 0;
+            for (qsizetype expected : w.hits) {
+                const qsizetype hit = findNext(w.text, search, w.down, selStart, selLength, pieceLength);
+                ASSERT_EQ(hit, expected) << w.name << ", pieces of " << pieceLength;
+                selStart = hit;
+                selLength = search.pattern().size();
+            }
+            EXPECT_EQ(findNext(w.text, search, w.down, selStart, selLength, pieceLength), -1)
+                << w.name << ": the end, pieces of " << pieceLength;
         }
-        EXPECT_EQ(FindNextOccurrence(w.text, search, w.down, selStart, selLength), -1) << w.name << ": the end";
     }
 }
 
@@ -136,7 +152,8 @@ TEST(Search, AtMostTwoBytesFoldToEachValue)
 }
 
 // Random texts over a small alphabet give many near-misses and hits at every offset of the
-// 16-byte blocks; every result must equal the position-by-position comparison.
+// 16-byte blocks and across every piece edge; every result must equal the position-by-position
+// comparison.
 TEST(Search, AgreesWithPositionByPositionComparison)
 {
     std::mt19937 random(1252);
@@ -158,6 +175,14 @@ TEST(Search, AgreesWithPositionByPositionComparison)
             ASSERT_EQ(search.findBackward(text.constData(), text.size(), from),
                       naiveFind(text, searchText, matchCase, false, from))
                 << "up, round " << round << " from " << from;
+            for (qsizetype pieceLength = 1; pieceLength <= 4; ++pieceLength) {
+                ASSERT_EQ(findNext(text, search, true, from, 0, pieceLength),
+                          naiveFind(text, searchText, matchCase, true, from))
+                    << "down in pieces of " << pieceLength << ", round " << round << " from " << from;
+                ASSERT_EQ(findNext(text, search, false, from, 0, pieceLength),
+                          naiveFind(text, searchText, matchCase, false, from - 1))
+                    << "up in pieces of " << pieceLength << ", round " << round << " from " << from;
+            }
         }
     }
 }
