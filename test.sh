@@ -15,8 +15,9 @@ ctest --test-dir "$here/build-test" --output-on-failure -j"$jobs"
 cmake -S "$here" -B "$here/build-asan" -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 # Any sanitizer report ends the test with an error. The toolkit's own allocations that live until
-# exit (fonts, plugins) are not leaks of ours, so leak checking is left to the fuzz targets.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
+# exit (fonts, plugins) are not leaks of ours, so leak checking is left to the fuzz targets. The
+# fault-injection tests preload a small library of their own in front of the sanitizer's runtime.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
 
