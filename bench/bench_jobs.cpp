@@ -196,8 +196,8 @@ void saveFile(benchmark::State& state, const Sample& sample, int form)
     window->cbDateiformat->setCurrentIndex(int(kDefaultLineEnding));
 }
 
-// "Weitersuchen" downwards from the start for a word the text does not hold: the text out of the
-// edit area, the scan, and the "not found" box.
+// "Weitersuchen" downwards from the start for a word the text does not hold: the whole text of the
+// edit area scanned, and the "not found" box.
 void searchAbsentWord(benchmark::State& state, const Sample& sample, bool matchCase)
 {
     newDocument();
