@@ -198,7 +198,6 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
         InitializeBase();
         RecentCount = 0;
-        BakDateiErstellen = false;
         ui = std::make_unique<HookedUi>();
     }
     void cleanup()
