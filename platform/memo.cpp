@@ -3,10 +3,15 @@
 
 #include "platform/cp1252.h"
 #include "platform/errors.h"
+#include "platform/linestarts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QApplication>
 #include <QFontInfo>
@@ -23,13 +28,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr int kUtf32 = Sci::SC_LINECHARACTERINDEX_UTF32;
 // Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
 constexpr int kStrikeIndicator = 8;
 constexpr int kModificationMask = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_MOD_BEFOREDELETE;
@@ -71,6 +77,52 @@ QByteArray toCrLf(const QByteArray& text)
         }
     }
     return out;
+}
+
+// Every character a table translates stays one character, so the lines stay as they were as long
+// as the table keeps CR and LF and makes no other byte one of them.
+bool keepsLineBreaks(const ByteTable& table)
+{
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char to = table[std::size_t(c)];
+        if (c == '\r' || c == '\n' ? to != c : to == '\r' || to == '\n')
+            return false;
+    }
+    return true;
+}
+
+// The starts of the lines of a 1252 text as the control divides them (after LF, and after a CR
+// that no LF follows), followed by the text's length.
+std::vector<int> lineStartsOf(const char* text, qsizetype length)
+{
+    std::vector<int> starts{0};
+    const auto breakAt = [text](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
+    qsizetype i = 0;
+    while (i < length) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time up to the next break.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; i + 16 <= length; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const auto found = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+            if (found != 0) {
+                i += __builtin_ctz(found);
+                break;
+            }
+        }
+#endif
+        while (i < length && !breakAt(i))
+            ++i;
+        if (i == length)
+            break;
+        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n')
+            ++i;
+        starts.push_back(int(++i));
+    }
+    starts.push_back(int(length));
+    return starts;
 }
 
 // True for key text that is entered as characters: printable text, and the Tab character that
@@ -144,11 +196,23 @@ public:
     }
 
     void newDocument(long sizeHint);
-    void indexCharacters();
+    // Counts the characters of every line afresh.
+    void indexLines();
+    // Brings the line starts up to date after a change that left the bytes [bytePos, bytePos +
+    // insertedBytes) new (none for a removal) and linesAdded lines more (or fewer). charDelta is
+    // the characters the change added (negative: removed) when it held no line break, else
+    // kBreaksChanged; then the lines around the change are counted again.
+    static constexpr int kBreaksChanged = INT_MIN;
+    void reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta);
+    int lineFromByte(long bytePos) const { return int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos))); }
+    int charsIn(long from, long to) const
+    {
+        return int(utf8CodePoints(rangePointer(from, to - from), std::size_t(to - from)));
+    }
     // Makes a new document of the UTF-8 pieces that fill hands to the function it is given (which
     // answers false once memory ran out), as fast as a large text allows: no notifications
-    // meanwhile, the character index built once at the end. Empties the undo step. Returns false,
-    // with the incomplete document in place, when memory ran out.
+    // meanwhile. Empties the undo step; the line starts are the caller's. Returns false, with the
+    // incomplete document in place, when memory ran out.
     template <typename Fill>
     bool load(long sizeHint, Fill&& fill);
 
@@ -168,14 +232,14 @@ public:
     template <typename Read>
     static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
-    int totalChars() const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, sciLineCount(), kUtf32)); }
+    int totalChars() const { return chars.length(); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
     // Start of the next line, or the end of the text for the last line.
     long lineEndWithBreakByte(int line) const
     {
         return line + 1 < sciLineCount() ? lineStartByte(line + 1) : sci(Sci::SCI_GETLENGTH);
     }
-    int lineStartChar(int line) const { return int(sci(Sci::SCI_INDEXPOSITIONFROMLINE, line, kUtf32)); }
+    int lineStartChar(int line) const { return chars.start(line); }
     int charToByte(int pos) const;
     int byteToChar(long bytePos) const;
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
@@ -192,7 +256,7 @@ public:
     void typeText(const QByteArray& bytes);
     QByteArray filterIncoming(const QString& text) const;
 
-    void onModified(int bytePos, int type, const char* text, int byteLength);
+    void onModified(int bytePos, int type, const char* text, int byteLength, int linesAdded);
     // Runs a key or mouse handler of the control; when it moved the caret without changing the
     // text, what comes next no longer merges with the last change.
     template <typename F>
@@ -201,6 +265,11 @@ public:
 
     Memo* q;
     MemoEdit* edit;
+    // Where every line starts in characters: Scintilla counts bytes, and its own character index
+    // costs more to build than loading the whole text does.
+    LineStarts chars;
+    // What the removal announced last is taking away: its characters, or kBreaksChanged.
+    int removing = kBreaksChanged;
     bool modified = false;
     int changes = 0;  // counts every change, so a key or click that only moved the caret is known
     int maxLength = 0;
@@ -293,7 +362,7 @@ long Memo::Impl::sci(unsigned msg, unsigned long w, long l) const
 Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
 {
     newDocument(1);
-    indexCharacters();
+    indexLines();
     sci(Sci::SCI_SETMODEVENTMASK, kModificationMask);
     edit->setWrapMode(QsciScintilla::WrapNone);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -322,8 +391,8 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
     }
 
     QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit,
-        [this](int pos, int type, const char* text, int length, int, int, int, int, int, int) {
-            onModified(pos, type, text, length);
+        [this](int pos, int type, const char* text, int length, int linesAdded, int, int, int, int, int) {
+            onModified(pos, type, text, length, linesAdded);
         });
 }
 
@@ -341,10 +410,46 @@ void Memo::Impl::newDocument(long sizeHint)
     sci(Sci::SCI_EMPTYUNDOBUFFER);
 }
 
-void Memo::Impl::indexCharacters()
+void Memo::Impl::indexLines()
 {
-    // Built in one pass over a filled document, faster than kept up while the text goes in.
-    sci(Sci::SCI_ALLOCATELINECHARACTERINDEX, kUtf32);
+    const HeldRuns runs = heldRuns();
+    const int lines = sciLineCount();
+    std::vector<int> starts(std::size_t(lines) + 1, 0);
+    for (int line = 0; line < lines; ++line) {
+        const long from = lineStartByte(line);
+        const long to = line + 1 < lines ? lineStartByte(line + 1) : runs[1].end;
+        int count = 0;
+        // A line may lie on both sides of the gap, which is always where no sequence is split.
+        for (const HeldRun& run : runs) {
+            const long begin = std::max(from, run.begin);
+            const long end = std::min(to, run.end);
+            if (begin < end)
+                count += int(utf8CodePoints(run.data + (begin - run.begin), std::size_t(end - begin)));
+        }
+        starts[std::size_t(line) + 1] = starts[std::size_t(line)] + count;
+    }
+    chars.assign(std::move(starts));
+}
+
+void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta)
+{
+    if (charDelta != kBreaksChanged && linesAdded == 0) {
+        chars.grow(lineFromByte(bytePos), charDelta);
+        return;
+    }
+    // The line before the change too: a break can join or part there (CR, then LF).
+    const int first = lineFromByte(std::max(bytePos - 1, 0L));
+    const int last = lineFromByte(bytePos + insertedBytes);
+    const int count = last - first + 1;
+    const int removed = count - linesAdded;
+    if (removed < 1 || first + removed > chars.lineCount()) {
+        indexLines();
+        return;
+    }
+    std::vector<int> lengths(std::size_t(count), 0);
+    for (int line = first; line <= last; ++line)
+        lengths[std::size_t(line - first)] = charsIn(lineStartByte(line), lineEndWithBreakByte(line));
+    chars.replace(first, removed, lengths.data(), count);
 }
 
 template <typename Fill>
@@ -360,7 +465,6 @@ bool Memo::Impl::load(long sizeHint, Fill&& fill)
         edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), data);
         return sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
     });
-    indexCharacters();
     const bool loaded = sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
     sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
     if (loaded)
@@ -411,7 +515,7 @@ void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool bac
 int Memo::Impl::charToByte(int pos) const
 {
     pos = std::clamp(pos, 0, totalChars());
-    const int line = int(sci(Sci::SCI_LINEFROMINDEXPOSITION, pos, kUtf32));
+    const int line = chars.lineOf(pos);
     const int lineChar = lineStartChar(line);
     const long lineByte = lineStartByte(line);
     const int offset = pos - lineChar;
@@ -453,7 +557,9 @@ long Memo::Impl::replaceBytesQuietly(long from, long to, const QByteArray& text)
 {
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
+    const int lines = sciLineCount();
     const long end = replaceBytes(from, to, text);
+    reindex(from, end - from, sciLineCount() - lines, kBreaksChanged);
     scheduleStrikeOut();
     return end;
 }
@@ -496,19 +602,29 @@ void Memo::Impl::tracking(F&& handler)
         undo.sealed = true;
 }
 
-void Memo::Impl::onModified(int bytePos, int type, const char* text, int byteLength)
+void Memo::Impl::onModified(int bytePos, int type, const char* text, int byteLength, int linesAdded)
 {
+    const auto holdsBreak = [](const QByteArrayView bytes) {
+        return bytes.contains('\r') || bytes.contains('\n');
+    };
     if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
         ++changes;
     if (type & Sci::SC_MOD_BEFOREDELETE) {
-        undo.onRemove(byteToChar(bytePos), bytesAt(bytePos, long(bytePos) + byteLength));
+        const QByteArray removed = bytesAt(bytePos, long(bytePos) + byteLength);
+        removing = holdsBreak(removed) ? kBreaksChanged : -int(removed.size());
+        undo.onRemove(byteToChar(bytePos), removed);
     } else if (type & Sci::SC_MOD_INSERTTEXT) {
         if (!text)
             text = rangePointer(bytePos, byteLength);
-        undo.onInsert(byteToChar(bytePos), int(utf8CodePoints(text, std::size_t(byteLength))));
+        const int count = int(utf8CodePoints(text, std::size_t(byteLength)));
+        reindex(bytePos, byteLength, linesAdded,
+                holdsBreak(QByteArrayView(text, byteLength)) ? kBreaksChanged : count);
+        undo.onInsert(byteToChar(bytePos), count);
         modified = true;
         scheduleStrikeOut();
     } else if (type & Sci::SC_MOD_DELETETEXT) {
+        reindex(bytePos, 0, linesAdded, removing);
+        removing = kBreaksChanged;
         modified = true;
         scheduleStrikeOut();
     }
@@ -591,9 +707,11 @@ void Memo::setText(const QByteArray& text)
     d->modified = false;
     if (!loaded) {
         d->newDocument(1);
-        d->indexCharacters();
+        d->indexLines();
         throw EMemoCapacity();
     }
+    // One byte of the text is one character: its lines are found in it, not in the control.
+    d->chars.assign(lineStartsOf(text.constData(), text.size()));
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
@@ -653,6 +771,8 @@ void Memo::translateText(const ByteTable& table)
         d->edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, held);
         throw EMemoCapacity();
     }
+    if (!keepsLineBreaks(table))
+        d->indexLines();
 }
 
 void Memo::clear()
@@ -702,7 +822,7 @@ void Memo::deleteLine(int index)
 int Memo::lineFromChar(int position) const
 {
     position = std::clamp(position, 0, textLength());
-    return int(d->sci(Sci::SCI_LINEFROMINDEXPOSITION, position, kUtf32));
+    return d->chars.lineOf(position);
 }
 
 int Memo::lineStart(int index) const

@@ -2,6 +2,7 @@
 #include "platform/memo.h"
 
 #include "platform/codepages.h"
+#include "platform/cp1252.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>
@@ -70,6 +71,7 @@ private slots:
     void nulBytesAreKept();
     void largeTextsAreReadInPieces();
     void translateTextMapsEveryCharacter();
+    void positionsFollowEveryKindOfChange();
     void selection();
     void setSelLengthScrollsIntoView();
     void lineReplaceAndDelete_data();
@@ -399,6 +401,98 @@ void TestMemo::translateTextMapsEveryCharacter()
     empty.translateText(platform::kOemToAnsi);
     QCOMPARE(empty.text(), QByteArray());
     QVERIFY(!empty.modified());
+}
+
+// Line starts and positions after random changes through every road a change takes (keys,
+// clipboard, replacement, line commands, undo), line breaks split and joined (a CR and an LF
+// meeting become one break), against the lines of the text as the control divides them.
+void TestMemo::positionsFollowEveryKindOfChange()
+{
+    std::mt19937 random(2109);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QByteArray pieces[] = {"a", "\xE4", "\x80", "\r", "\n", "\r\n", "xy\r\n\xDF", "\n\r", ""};
+    const auto somePiece = [&] { return pieces[pick(0, int(std::size(pieces)) - 1)]; };
+    Memo memo;
+    // The lines as the control divides them: after LF, and after a CR that no LF follows.
+    const auto checkLines = [&memo] {
+        const QByteArray text = memo.text();
+        QList<int> starts{0};
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                starts.append(i + 1);
+        QCOMPARE(memo.textLength(), int(text.size()));
+        const int controlLines = int(starts.size());
+        QCOMPARE(memo.lineCount(), starts.last() == text.size() ? controlLines - 1 : controlLines);
+        for (int line = 0; line < controlLines; ++line) {
+            QCOMPARE(memo.lineStart(line), starts[line]);
+            const int end = line + 1 < controlLines ? starts[line + 1] : int(text.size()) + 1;
+            for (int p = starts[line]; p < end; ++p)
+                QCOMPARE(memo.lineFromChar(p), line);
+        }
+    };
+    memo.setText("ab\xE4\r\nc\rd\n\x80\r\n\r\nend");
+    checkLines();
+    if (QTest::currentTestFailed())
+        return;
+    QWidget* edit = memo.editWidget();
+    for (int step = 0; step < 400; ++step) {
+        const int length = memo.textLength();
+        const int at = pick(0, length);
+        QByteArray inserted;
+        switch (pick(0, 8)) {
+        case 0:
+            memo.setSelStart(at);
+            typeChars(edit, platform::cp1252ToQString(somePiece().left(1)));
+            break;
+        case 1:
+            memo.setSelStart(at);
+            sendKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            break;
+        case 2:
+            memo.setSelStart(at);
+            if (pick(0, 1))
+                sendKey(edit, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+            else
+                sendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+            break;
+        case 3:
+            memo.setSelStart(at);
+            memo.setSelLength(pick(0, std::min(6, length - at)));
+            memo.replaceSelection(somePiece() + somePiece());
+            break;
+        case 4:
+            memo.replaceLine(pick(0, memo.lineCount()), somePiece() + somePiece());
+            break;
+        case 5:
+            if (memo.lineCount() > 3)
+                memo.deleteLine(pick(0, memo.lineCount()));
+            break;
+        case 6:
+            memo.undo();
+            break;
+        case 7:
+            for (int k = pick(0, 9); k > 0; --k)
+                inserted += somePiece();
+            memo.setText(inserted);
+            break;
+        default:
+            memo.setSelStart(at);
+            memo.setSelLength(pick(0, std::min(6, length - at)));
+            if (pick(0, 1)) {
+                memo.cutToClipboard();
+            } else {
+                QApplication::clipboard()->setText(platform::cp1252ToQString(somePiece() + "q" + somePiece()));
+                memo.pasteFromClipboard();
+            }
+            break;
+        }
+
+        checkLines();
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after step %1").arg(step)));
+        memo.setSelStart(at);
+        QCOMPARE(memo.selStart(), std::min(at, memo.textLength()));
+    }
 }
 
 void TestMemo::lineChangesCannotBeUndone()
