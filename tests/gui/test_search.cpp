@@ -2,6 +2,7 @@
 #include "base/exedir.h"
 #include "editor/Main.h"
 #include "platform/codepages.h"
+#include "platform/cp1252.h"
 #include "platform/finddialog.h"
 #include "platform/memo.h"
 #include "testui.h"
@@ -280,6 +281,42 @@ private slots:
         QCOMPARE(ui->messages[0].text, warningText(QStringLiteral("aa")));
     }
 
+    // The edit area hands a large text to the search in pieces: an occurrence standing across the
+    // end of one piece and the start of the next is found, going down and going up.
+    void occurrencesAcrossTheEndsOfPiecesAreFound()
+    {
+        // Umlauts make the control's bytes, by which the pieces are cut, differ from the characters.
+        QByteArray line;
+        for (int i = 0; i < 9; ++i)
+            line += "\xE4" "bcdefg";
+        QByteArray text;
+        while (text.size() < 1100000)
+            text += line + "\r\n";
+        for (const bool down : {true, false}) {
+            setDocument(text);
+            QList<int> cuts;
+            memo()->readText(0, memo()->textLength(), 0, !down, [&](QByteArrayView, int start) {
+                if (start > 0)
+                    cuts.append(start);
+                return true;
+            });
+            QVERIFY(cuts.size() >= 3);
+            // Five characters around each cut become a text found nowhere else, each character
+            // replaced by one of the same length in the control, so the cuts stay where they are.
+            QByteArray marked = text;
+            for (int i = 0; i < cuts.size(); ++i)
+                for (int p = cuts[i] - 2; p < cuts[i] + 3; ++p)
+                    marked[p] = marked[p] == '\xE4' ? '\xD6' : char('Q' + i);
+            for (int i = 0; i < cuts.size(); ++i) {
+                setDocument(marked, down ? 0 : int(marked.size()));
+                window->SearchText(platform::cp1252ToQString(marked.mid(cuts[i] - 2, 5)), true, down);
+                QVERIFY(ui->messages.empty());
+                QCOMPARE(memo()->selStart(), cuts[i] - 2);
+                QCOMPARE(memo()->selLength(), 5);
+            }
+        }
+    }
+
     void wholeWordOptionIsIgnored()
     {
         setDocument("Weitersuchen", 0, 0);
@@ -321,6 +358,12 @@ private slots:
              "\xE4\r\n\xE4\r\n", true, 4},
             {"empty lines stay empty", "a\r\n\r\n\r\nb", false, false, "a\r\n\r\n\r\nb", true, 8},
             {"only empty lines: not modified", "\r\n\r\n", true, false, "\r\n\r\n", false, 2},
+            {"box drawing to plain characters", "\xDA\xC4\xBF\r\n\xB3 \xB3", true, false, "+-+\r\n\xA6 \xA6", true, 8},
+            {"euro and typographic quotes to DOS", "\x80 \x84" "a\x93", false, false, "? \"a\"", true, 5},
+            {"NUL does not end a line's conversion", QByteArray("\x84\0\x84", 3), true, false,
+             QByteArray("\xE4\0\xE4", 3), true, 3},
+            {"lines far longer than 4096 characters", QByteArray(10000, '\x84') + "\r\n" + QByteArray(5000, '\x81'),
+             true, false, QByteArray(10000, '\xE4') + "\r\n" + QByteArray(5000, '\xFC'), true, 15002},
         };
         for (const Case& c : cases) {
             setDocument(c.text, 1 <= c.text.size() ? 1 : 0, 0);
@@ -363,15 +406,17 @@ private slots:
     void conversionRoundTripCoversEveryLine()
     {
         QByteArray held;
-        for (int b = 0x20; b < 256; ++b)
-            if (platform::kAnsiToOem[platform::kOemToAnsi[b]] == b)
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n' && platform::kAnsiToOem[platform::kOemToAnsi[b]] == b)
                 held += char(b);
-        const QByteArray original = held + "\r\n" + held + "\r\n" + held;
+        QCOMPARE(held.size(), 225 - 2);
+        const QByteArray original = held + "\r\n" + held + "\r\n\r\n" + held;
         setDocument(original);
         window->MnKonverttextvonDOSnachWindowsClick();
         QVERIFY(memo()->text() != original);
         QCOMPARE(memo()->line(0).size(), held.size());
-        QCOMPARE(memo()->line(2).size(), held.size());
+        QCOMPARE(memo()->line(2).size(), 0);
+        QCOMPARE(memo()->line(3).size(), held.size());
         window->MnKonverttextvonWindowsnachDOSClick();
         QCOMPARE(memo()->text(), original);
     }
