@@ -82,6 +82,23 @@ inline char toByteOrQuestion(char32_t cp)
     return b < 0 ? '?' : char(b);
 }
 
+// Length of the run of ASCII bytes at the front of in.
+inline std::size_t asciiRun(const unsigned char* in, std::size_t length)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const auto high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+        if (high != 0)
+            return i + std::size_t(__builtin_ctz(high));
+    }
+#endif
+    while (i < length && in[i] < 0x80)
+        ++i;
+    return i;
+}
+
 // Copies the run of ASCII bytes at the front of in to out and returns its length (out is moved on
 // by as much). Whole blocks are stored even where the run ends inside one: every caller leaves at
 // least as much room behind out as input remains, so a block stored while sixteen input bytes
@@ -267,7 +284,12 @@ std::size_t utf8CodePoints(const char* in, std::size_t length)
     std::size_t i = 0;
     char32_t cp;
     while (i < length) {
-        i += u[i] < 0x80 ? 1 : decodeOne(u, i, length, cp);
+        const std::size_t run = asciiRun(u + i, length - i);
+        i += run;
+        count += run;
+        if (i >= length)
+            break;
+        i += decodeOne(u, i, length, cp);
         ++count;
     }
     return count;

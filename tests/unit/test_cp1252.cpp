@@ -67,8 +67,9 @@ TEST(Cp1252, WhatCp1252CannotHoldBecomesQuestionMark)
     for (const Case& c : cases) {
         EXPECT_EQ(qStringToCp1252(c.text), c.expected) << c.name;
         const QByteArray utf8 = c.text.toUtf8();
-        if (!c.text.contains(QChar(0xD800)))  // a lone surrogate has no UTF-8 form
+        if (!c.text.contains(QChar(0xD800))) {  // a lone surrogate has no UTF-8 form
             EXPECT_EQ(utf8ToCp1252(utf8.constData(), std::size_t(utf8.size())), c.expected) << c.name;
+        }
     }
 }
 
@@ -93,19 +94,65 @@ TEST(Cp1252, BrokenUtf8GivesOneQuestionMarkPerStrayByte)
     }
 }
 
-// The conversions copy ASCII in blocks of eight: a non-ASCII byte at every offset around the
+// The conversions copy ASCII in blocks of sixteen: a non-ASCII byte at every offset around the
 // block edges must come out right.
 TEST(Cp1252, NonAsciiAtEveryOffset)
 {
-    for (int length = 1; length <= 27; ++length) {
+    for (int length = 1; length <= 40; ++length) {
         for (int at = 0; at < length; ++at) {
             QByteArray bytes(length, 'a');
             bytes[at] = '\x80';
             const QByteArray utf8 = cp1252ToUtf8(bytes);
             ASSERT_EQ(utf8.size(), length + 2) << length << " " << at;
+            EXPECT_EQ(cp1252Utf8Length(bytes.constData(), std::size_t(length)), std::size_t(utf8.size()));
             EXPECT_EQ(QString::fromUtf8(utf8), cp1252ToQString(bytes));
             EXPECT_EQ(utf8ToCp1252(utf8.constData(), std::size_t(utf8.size())), bytes);
             EXPECT_EQ(utf8CodePoints(utf8.constData(), std::size_t(utf8.size())), std::size_t(length));
+        }
+    }
+}
+
+// The buffer form of the conversion back to 1252 stays within the input's length, however far the
+// copying of sixteen bytes at a time runs ahead of what it gives.
+TEST(Cp1252, BufferConversionStaysWithinTheInputsLength)
+{
+    for (const QByteArray& bytes : {QByteArray("a") + QByteArray(20, '\x80'), QByteArray(15, 'a') + "\xE4" + QByteArray(5, '\x80'),
+                                    QByteArray(40, 'x')}) {
+        const QByteArray utf8 = cp1252ToUtf8(bytes);
+        QByteArray out(utf8.size() + 8, '#');
+        const std::size_t written = utf8ToCp1252(utf8.constData(), std::size_t(utf8.size()), out.data());
+        EXPECT_EQ(out.left(qsizetype(written)), bytes);
+        EXPECT_EQ(out.mid(utf8.size()), QByteArray(8, '#'));
+    }
+}
+
+// Through a table in one pass, the same as converting to 1252, translating each byte and
+// converting back: for every byte, broken sequences, images growing from one byte to three and
+// shrinking, and tables that keep ASCII and that do not.
+TEST(Cp1252, Utf8ThroughTableIsTheConversionsRoundTheTable)
+{
+    ByteTable reversed;
+    ByteTable toEuro;
+    for (int b = 0; b < 256; ++b) {
+        reversed[std::size_t(b)] = static_cast<unsigned char>(255 - b);
+        toEuro[std::size_t(b)] = 0x80;
+    }
+    ByteTable identity;
+    for (int b = 0; b < 256; ++b)
+        identity[std::size_t(b)] = static_cast<unsigned char>(b);
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += QByteArray(b % 19, 'a') + char(b);
+    const QByteArray texts[] = {cp1252ToUtf8(every), QByteArray("\xe2\x82" "a\x80z\xc3"), QByteArray(37, 'q'),
+                                QByteArray()};
+    const ByteTable* const tables[] = {&identity, &reversed, &toEuro, &kOemToAnsi, &kAnsiToOem};
+    for (const ByteTable* table : tables) {
+        for (const QByteArray& utf8 : texts) {
+            QByteArray bytes = utf8ToCp1252(utf8.constData(), std::size_t(utf8.size()));
+            TranslateBytes(bytes.data(), std::size_t(bytes.size()), *table);
+            std::vector<char> out(std::size_t(utf8.size()) * kMaxUtf8PerCp1252);
+            const std::size_t written = utf8ThroughTable(utf8.constData(), std::size_t(utf8.size()), *table, out.data());
+            EXPECT_EQ(QByteArray(out.data(), qsizetype(written)), cp1252ToUtf8(bytes)) << utf8.size();
         }
     }
 }
