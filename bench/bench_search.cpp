@@ -1,7 +1,8 @@
 // Search and character-set conversion on 10 MB and 100 MB documents, beside grep -ci and iconv.
 //
-// The editor's figures include the copy out of the edit area (search) and the update of the edit
-// area (conversion); grep and iconv run on the same text as a file, in the same run, as yardsticks.
+// The editor's figures include reading the text out of the edit area (search) and the update of the
+// edit area (conversion); grep and iconv run on the same text as a file, in the same run, as
+// yardsticks.
 #include "base/exedir.h"
 #include "editor/Main.h"
 #include "editor/search.h"
@@ -118,7 +119,8 @@ void BM_ScanAbsentWord(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-// "Weitersuchen" for an absent word: copy out of the edit area, scan, warning.
+// "Weitersuchen" for an absent word: the text read out of the edit area piece by piece and
+// scanned, and the warning.
 void BM_SearchTextAbsentWord(benchmark::State& state)
 {
     const QByteArray& text = fixture->document(int(state.range(0)));

@@ -204,7 +204,10 @@ public:
     // kBreaksChanged; then the lines around the change are counted again.
     static constexpr int kBreaksChanged = INT_MIN;
     void reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta);
-    int lineFromByte(long bytePos) const { return int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos))); }
+    int lineFromByte(long bytePos) const
+    {
+        return int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos)));
+    }
     int charsIn(long from, long to) const
     {
         return int(utf8CodePoints(rangePointer(from, to - from), std::size_t(to - from)));
@@ -479,7 +482,9 @@ Memo::Impl::HeldRuns Memo::Impl::heldRuns() const
     if (gap < length) {
         // A gap inside a sequence would cut it in two: reading across the gap moves it to the
         // sequence's start, which copies a byte or three.
-        const long cut = cutBefore(gap, 0, [this](long at) { return static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(at))); });
+        const long cut = cutBefore(gap, 0, [this](long at) {
+            return static_cast<unsigned char>(sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(at)));
+        });
         if (cut != gap) {
             rangePointer(cut, gap + 1 - cut);
             gap = cut;
@@ -674,9 +679,8 @@ QByteArray Memo::text() const
         }
         if (!scratch)
             scratch.reset(new char[std::size_t(kPieceBytes)]);
-        const auto count = qsizetype(utf8ToCp1252(data, length, scratch.get()));
-        if (written + count > bytes.size())  // a broken sequence the index counts otherwise
-            bytes.resize(written + count);
+        // The line starts count the characters the conversion gives, so they fit.
+        const auto count = std::min(qsizetype(utf8ToCp1252(data, length, scratch.get())), bytes.size() - written);
         std::memcpy(bytes.data() + written, scratch.get(), std::size_t(count));
         written += count;
         return true;

@@ -116,8 +116,9 @@ TEST(Cp1252, NonAsciiAtEveryOffset)
 // copying of sixteen bytes at a time runs ahead of what it gives.
 TEST(Cp1252, BufferConversionStaysWithinTheInputsLength)
 {
-    for (const QByteArray& bytes : {QByteArray("a") + QByteArray(20, '\x80'), QByteArray(15, 'a') + "\xE4" + QByteArray(5, '\x80'),
-                                    QByteArray(40, 'x')}) {
+    const QByteArray texts[] = {QByteArray("a") + QByteArray(20, '\x80'),
+                                QByteArray(15, 'a') + "\xE4" + QByteArray(5, '\x80'), QByteArray(40, 'x')};
+    for (const QByteArray& bytes : texts) {
         const QByteArray utf8 = cp1252ToUtf8(bytes);
         QByteArray out(utf8.size() + 8, '#');
         const std::size_t written = utf8ToCp1252(utf8.constData(), std::size_t(utf8.size()), out.data());
@@ -151,7 +152,8 @@ TEST(Cp1252, Utf8ThroughTableIsTheConversionsRoundTheTable)
             QByteArray bytes = utf8ToCp1252(utf8.constData(), std::size_t(utf8.size()));
             TranslateBytes(bytes.data(), std::size_t(bytes.size()), *table);
             std::vector<char> out(std::size_t(utf8.size()) * kMaxUtf8PerCp1252);
-            const std::size_t written = utf8ThroughTable(utf8.constData(), std::size_t(utf8.size()), *table, out.data());
+            const std::size_t written =
+                utf8ThroughTable(utf8.constData(), std::size_t(utf8.size()), *table, out.data());
             EXPECT_EQ(QByteArray(out.data(), qsizetype(written)), cp1252ToUtf8(bytes)) << utf8.size();
         }
     }
