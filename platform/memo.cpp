@@ -79,6 +79,12 @@ QByteArray toCrLf(const QByteArray& text)
     return out;
 }
 
+// CR and LF stand for themselves in 1252 and in UTF-8 alike.
+bool holdsBreak(QByteArrayView bytes)
+{
+    return bytes.contains('\r') || bytes.contains('\n');
+}
+
 // Every character a table translates stays one character, so the lines stay as they were as long
 // as the table keeps CR and LF and makes no other byte one of them.
 bool keepsLineBreaks(const ByteTable& table)
@@ -201,9 +207,10 @@ public:
     // Brings the line starts up to date after a change that left the bytes [bytePos, bytePos +
     // insertedBytes) new (none for a removal) and linesAdded lines more (or fewer). charDelta is
     // the characters the change added (negative: removed) when it held no line break, else
-    // kBreaksChanged; then the lines around the change are counted again.
+    // kBreaksChanged; then the lines around the change are counted again. line is the line that
+    // held bytePos before the change, or -1 to look it up.
     static constexpr int kBreaksChanged = INT_MIN;
-    void reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta);
+    void reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta, int line = -1);
     int lineFromByte(long bytePos) const
     {
         return int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos)));
@@ -252,7 +259,7 @@ public:
     // notifications: QScintilla's own handler counts the characters from the start of the text up
     // to every change, which makes a run of line edits over a large text quadratic, and these
     // edits need nothing from the notifications.
-    long replaceBytesQuietly(long from, long to, const QByteArray& text);
+    long replaceBytesQuietly(int line, long from, long to, const QByteArray& text);
 
     // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
     int room() const;
@@ -434,14 +441,14 @@ void Memo::Impl::indexLines()
     chars.assign(std::move(starts));
 }
 
-void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta)
+void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta, int line)
 {
     if (charDelta != kBreaksChanged && linesAdded == 0) {
-        chars.grow(lineFromByte(bytePos), charDelta);
+        chars.grow(line >= 0 ? line : lineFromByte(bytePos), charDelta);
         return;
     }
     // The line before the change too: a break can join or part there (CR, then LF).
-    const int first = lineFromByte(std::max(bytePos - 1, 0L));
+    const int first = line >= 0 ? std::max(line - 1, 0) : lineFromByte(std::max(bytePos - 1, 0L));
     const int last = lineFromByte(bytePos + insertedBytes);
     const int count = last - first + 1;
     const int removed = count - linesAdded;
@@ -450,8 +457,8 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
         return;
     }
     std::vector<int> lengths(std::size_t(count), 0);
-    for (int line = first; line <= last; ++line)
-        lengths[std::size_t(line - first)] = charsIn(lineStartByte(line), lineEndWithBreakByte(line));
+    for (int k = first; k <= last; ++k)
+        lengths[std::size_t(k - first)] = charsIn(lineStartByte(k), lineEndWithBreakByte(k));
     chars.replace(first, removed, lengths.data(), count);
 }
 
@@ -558,13 +565,16 @@ long Memo::Impl::replaceBytes(long from, long to, const QByteArray& text)
     return sci(Sci::SCI_GETTARGETEND);
 }
 
-long Memo::Impl::replaceBytesQuietly(long from, long to, const QByteArray& text)
+long Memo::Impl::replaceBytesQuietly(int line, long from, long to, const QByteArray& text)
 {
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     const int lines = sciLineCount();
+    const char* const old = rangePointer(from, to - from);
+    const bool plain = !holdsBreak(QByteArrayView(old, to - from)) && !holdsBreak(text);
+    const int removed = int(utf8CodePoints(old, std::size_t(to - from)));
     const long end = replaceBytes(from, to, text);
-    reindex(from, end - from, sciLineCount() - lines, kBreaksChanged);
+    reindex(from, end - from, sciLineCount() - lines, plain ? int(text.size()) - removed : kBreaksChanged, line);
     scheduleStrikeOut();
     return end;
 }
@@ -609,9 +619,6 @@ void Memo::Impl::tracking(F&& handler)
 
 void Memo::Impl::onModified(int bytePos, int type, const char* text, int byteLength, int linesAdded)
 {
-    const auto holdsBreak = [](const QByteArrayView bytes) {
-        return bytes.contains('\r') || bytes.contains('\n');
-    };
     if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
         ++changes;
     if (type & Sci::SC_MOD_BEFOREDELETE) {
@@ -806,7 +813,8 @@ void Memo::replaceLine(int index, const QByteArray& text)
 {
     if (index < 0 || index >= d->sciLineCount())
         return;
-    const long end = d->replaceBytesQuietly(d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
+    const long end =
+        d->replaceBytesQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
     d->undo.clear();
     d->modified = true;
@@ -817,7 +825,7 @@ void Memo::deleteLine(int index)
     if (index < 0 || index >= d->sciLineCount())
         return;
     const long start = d->lineStartByte(index);
-    d->replaceBytesQuietly(start, d->lineEndWithBreakByte(index), QByteArray());
+    d->replaceBytesQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
     d->undo.clear();
     d->modified = true;
