@@ -28,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,10 @@ using Sci = QsciScintillaBase;
 
 // Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
 constexpr int kStrikeIndicator = 8;
-constexpr int kModificationMask = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_MOD_BEFOREDELETE;
+// Only the announcements before a change: QScintilla answers the ones after it by counting the
+// characters from the start of the text up to the change, which makes every keystroke near the end
+// of a large text cost as much as reading all of it.
+constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
 // Large texts are converted and handed over in pieces of this many bytes: small enough to stay in
 // the processor's cache between the conversion and its use, large enough to make the calls few.
 constexpr long kPieceBytes = 1L << 18;
@@ -242,31 +246,48 @@ public:
     template <typename Read>
     static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
-    int totalChars() const { return chars.length(); }
+    int totalChars() { return chars().length(); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
     // Start of the next line, or the end of the text for the last line.
     long lineEndWithBreakByte(int line) const
     {
         return line + 1 < sciLineCount() ? lineStartByte(line + 1) : sci(Sci::SCI_GETLENGTH);
     }
-    int lineStartChar(int line) const { return chars.start(line); }
-    int charToByte(int pos) const;
-    int byteToChar(long bytePos) const;
+    int lineStartChar(int line) { return chars().start(line); }
+    int charToByte(int pos);
+    int byteToChar(long bytePos);
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
     // Replaces the byte range [from, to) by a 1252 text; returns the end of the new text.
     long replaceBytes(long from, long to, const QByteArray& text);
-    // The same for edits that cannot be undone (line replace and delete), without change
-    // notifications: QScintilla's own handler counts the characters from the start of the text up
-    // to every change, which makes a run of line edits over a large text quadratic, and these
-    // edits need nothing from the notifications.
+    // The same for edits that cannot be undone (line replace and delete), booked here without
+    // notifications: the line is known, and they need nothing of the undo step's bookkeeping.
     long replaceBytesQuietly(int line, long from, long to, const QByteArray& text);
 
     // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
-    int room() const;
+    int room();
     void typeText(const QByteArray& bytes);
-    QByteArray filterIncoming(const QString& text) const;
+    QByteArray filterIncoming(const QString& text);
 
-    void onModified(int bytePos, int type, const char* text, int byteLength, int linesAdded);
+    // Notes a change Scintilla is about to make; settle() books it once it is made.
+    void onModified(int bytePos, int type, int byteLength);
+    // Brings the line starts, the undo step and the modified flag up to the last change. Every
+    // reader of them goes through chars(), undo() or modified(), which settle first.
+    void settle();
+    LineStarts& chars()
+    {
+        settle();
+        return chars_;
+    }
+    UndoRecord& undo()
+    {
+        settle();
+        return undo_;
+    }
+    bool& modified()
+    {
+        settle();
+        return modified_;
+    }
     // Runs a key or mouse handler of the control; when it moved the caret without changing the
     // text, what comes next no longer merges with the last change.
     template <typename F>
@@ -277,13 +298,22 @@ public:
     MemoEdit* edit;
     // Where every line starts in characters: Scintilla counts bytes, and its own character index
     // costs more to build than loading the whole text does.
-    LineStarts chars;
-    // What the removal announced last is taking away: its characters, or kBreaksChanged.
-    int removing = kBreaksChanged;
-    bool modified = false;
+    LineStarts chars_;
+    // A change announced and not booked yet: the text it inserts can only be read once it is there.
+    struct PendingChange {
+        long bytePos;
+        long byteLength;
+        long lengthBefore;
+        int linesBefore;
+        bool insertion;
+        int charPos;         // of bytePos, before the change
+        QByteArray removed;  // a removal's characters
+    };
+    std::optional<PendingChange> pending;
+    bool modified_ = false;
     int changes = 0;  // counts every change, so a key or click that only moved the caret is known
     int maxLength = 0;
-    UndoRecord undo;
+    UndoRecord undo_;
     QFont font;
     bool strikePending = false;
 };
@@ -401,13 +431,14 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
     }
 
     QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit,
-        [this](int pos, int type, const char* text, int length, int linesAdded, int, int, int, int, int) {
-            onModified(pos, type, text, length, linesAdded);
+        [this](int pos, int type, const char*, int length, int, int, int, int, int, int) {
+            onModified(pos, type, length);
         });
 }
 
 void Memo::Impl::newDocument(long sizeHint)
 {
+    settle();  // a change still to be booked belongs to the document that goes
     const long doc = sci(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(sizeHint), Sci::SC_DOCUMENTOPTION_STYLES_NONE);
     if (doc == 0)
         throw EMemoCapacity();
@@ -438,13 +469,13 @@ void Memo::Impl::indexLines()
         }
         starts[std::size_t(line) + 1] = starts[std::size_t(line)] + count;
     }
-    chars.assign(std::move(starts));
+    chars_.assign(std::move(starts));
 }
 
 void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int charDelta, int line)
 {
     if (charDelta != kBreaksChanged && linesAdded == 0) {
-        chars.grow(line >= 0 ? line : lineFromByte(bytePos), charDelta);
+        chars_.grow(line >= 0 ? line : lineFromByte(bytePos), charDelta);
         return;
     }
     // The line before the change too: a break can join or part there (CR, then LF).
@@ -452,14 +483,14 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
     const int last = lineFromByte(bytePos + insertedBytes);
     const int count = last - first + 1;
     const int removed = count - linesAdded;
-    if (removed < 1 || first + removed > chars.lineCount()) {
+    if (removed < 1 || first + removed > chars_.lineCount()) {
         indexLines();
         return;
     }
     std::vector<int> lengths(std::size_t(count), 0);
     for (int k = first; k <= last; ++k)
         lengths[std::size_t(k - first)] = charsIn(lineStartByte(k), lineEndWithBreakByte(k));
-    chars.replace(first, removed, lengths.data(), count);
+    chars_.replace(first, removed, lengths.data(), count);
 }
 
 template <typename Fill>
@@ -470,7 +501,7 @@ bool Memo::Impl::load(long sizeHint, Fill&& fill)
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
     newDocument(sizeHint + kTypingRoom);
-    undo.clear();
+    undo_.clear();
     fill([this](const char* data, std::size_t length) {
         edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), data);
         return sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
@@ -524,10 +555,10 @@ void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool bac
     }
 }
 
-int Memo::Impl::charToByte(int pos) const
+int Memo::Impl::charToByte(int pos)
 {
     pos = std::clamp(pos, 0, totalChars());
-    const int line = chars.lineOf(pos);
+    const int line = chars().lineOf(pos);
     const int lineChar = lineStartChar(line);
     const long lineByte = lineStartByte(line);
     const int offset = pos - lineChar;
@@ -543,7 +574,7 @@ int Memo::Impl::charToByte(int pos) const
     return int(sci(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(nextByte), long(offset) - (nextChar - lineChar)));
 }
 
-int Memo::Impl::byteToChar(long bytePos) const
+int Memo::Impl::byteToChar(long bytePos)
 {
     const int line = int(sci(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePos)));
     const long lineByte = lineStartByte(line);
@@ -567,6 +598,7 @@ long Memo::Impl::replaceBytes(long from, long to, const QByteArray& text)
 
 long Memo::Impl::replaceBytesQuietly(int line, long from, long to, const QByteArray& text)
 {
+    settle();
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     const int lines = sciLineCount();
@@ -579,7 +611,7 @@ long Memo::Impl::replaceBytesQuietly(int line, long from, long to, const QByteAr
     return end;
 }
 
-int Memo::Impl::room() const
+int Memo::Impl::room()
 {
     if (maxLength <= 0)
         return INT_MAX;
@@ -594,7 +626,7 @@ void Memo::Impl::typeText(const QByteArray& bytes)
     sci(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
 }
 
-QByteArray Memo::Impl::filterIncoming(const QString& text) const
+QByteArray Memo::Impl::filterIncoming(const QString& text)
 {
     QByteArray bytes = toCrLf(qStringToCp1252(text));
     const int fit = room();
@@ -614,32 +646,44 @@ void Memo::Impl::tracking(F&& handler)
     const int before = changes;
     handler();
     if (changes == before && (anchor != sci(Sci::SCI_GETANCHOR) || caret != sci(Sci::SCI_GETCURRENTPOS)))
-        undo.sealed = true;
+        undo().sealed = true;
 }
 
-void Memo::Impl::onModified(int bytePos, int type, const char* text, int byteLength, int linesAdded)
+void Memo::Impl::onModified(int bytePos, int type, int byteLength)
 {
-    if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
-        ++changes;
-    if (type & Sci::SC_MOD_BEFOREDELETE) {
-        const QByteArray removed = bytesAt(bytePos, long(bytePos) + byteLength);
-        removing = holdsBreak(removed) ? kBreaksChanged : -int(removed.size());
-        undo.onRemove(byteToChar(bytePos), removed);
-    } else if (type & Sci::SC_MOD_INSERTTEXT) {
-        if (!text)
-            text = rangePointer(bytePos, byteLength);
-        const int count = int(utf8CodePoints(text, std::size_t(byteLength)));
-        reindex(bytePos, byteLength, linesAdded,
-                holdsBreak(QByteArrayView(text, byteLength)) ? kBreaksChanged : count);
-        undo.onInsert(byteToChar(bytePos), count);
-        modified = true;
-        scheduleStrikeOut();
-    } else if (type & Sci::SC_MOD_DELETETEXT) {
-        reindex(bytePos, 0, linesAdded, removing);
-        removing = kBreaksChanged;
-        modified = true;
-        scheduleStrikeOut();
+    if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
+        return;
+    settle();
+    ++changes;
+    const bool insertion = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
+    pending = PendingChange{bytePos, byteLength, sci(Sci::SCI_GETLENGTH), sciLineCount(), insertion,
+        byteToChar(bytePos), insertion ? QByteArray() : bytesAt(bytePos, long(bytePos) + byteLength)};
+}
+
+void Memo::Impl::settle()
+{
+    if (!pending)
+        return;
+    const PendingChange change = std::move(*pending);
+    pending.reset();
+    // A change Scintilla could not make (out of memory) leaves everything as it was.
+    const long expected = change.lengthBefore + (change.insertion ? change.byteLength : -change.byteLength);
+    if (sci(Sci::SCI_GETLENGTH) != expected)
+        return;
+    const int linesAdded = sciLineCount() - change.linesBefore;
+    if (change.insertion) {
+        const char* const text = rangePointer(change.bytePos, change.byteLength);
+        const int count = int(utf8CodePoints(text, std::size_t(change.byteLength)));
+        reindex(change.bytePos, change.byteLength, linesAdded,
+            holdsBreak(QByteArrayView(text, change.byteLength)) ? kBreaksChanged : count);
+        undo_.onInsert(change.charPos, count);
+    } else {
+        reindex(change.bytePos, 0, linesAdded,
+            holdsBreak(change.removed) ? kBreaksChanged : -int(change.removed.size()));
+        undo_.onRemove(change.charPos, change.removed);
     }
+    modified_ = true;
+    scheduleStrikeOut();
 }
 
 // Marks the whole text struck out again after a change; done after the change has finished.
@@ -715,14 +759,14 @@ void Memo::setText(const QByteArray& text)
                 return;
         }
     });
-    d->modified = false;
+    d->modified() = false;
     if (!loaded) {
         d->newDocument(1);
         d->indexLines();
         throw EMemoCapacity();
     }
     // One byte of the text is one character: its lines are found in it, not in the control.
-    d->chars.assign(lineStartsOf(text.constData(), text.size()));
+    d->chars().assign(lineStartsOf(text.constData(), text.size()));
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
@@ -816,8 +860,8 @@ void Memo::replaceLine(int index, const QByteArray& text)
     const long end =
         d->replaceBytesQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->undo.clear();
-    d->modified = true;
+    d->undo().clear();
+    d->modified() = true;
 }
 
 void Memo::deleteLine(int index)
@@ -827,14 +871,14 @@ void Memo::deleteLine(int index)
     const long start = d->lineStartByte(index);
     d->replaceBytesQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
-    d->undo.clear();
-    d->modified = true;
+    d->undo().clear();
+    d->modified() = true;
 }
 
 int Memo::lineFromChar(int position) const
 {
     position = std::clamp(position, 0, textLength());
-    return d->chars.lineOf(position);
+    return d->chars().lineOf(position);
 }
 
 int Memo::lineStart(int index) const
@@ -858,13 +902,13 @@ int Memo::selLength() const
 
 void Memo::setSelStart(int position)
 {
-    d->undo.sealed = true;
+    d->undo().sealed = true;
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(d->charToByte(position)));
 }
 
 void Memo::setSelLength(int length)
 {
-    d->undo.sealed = true;
+    d->undo().sealed = true;
     const int start = selStart();
     const long anchor = d->charToByte(start);
     const long caret = d->charToByte(int(std::clamp<long long>(static_cast<long long>(start) + length, 0, INT_MAX)));
@@ -885,18 +929,18 @@ void Memo::replaceSelection(const QByteArray& text)
 
 void Memo::selectAll()
 {
-    d->undo.sealed = true;
+    d->undo().sealed = true;
     d->sci(Sci::SCI_SELECTALL);
 }
 
 bool Memo::modified() const
 {
-    return d->modified;
+    return d->modified();
 }
 
 void Memo::setModified(bool modified)
 {
-    d->modified = modified;
+    d->modified() = modified;
 }
 
 int Memo::maxLength() const
@@ -911,13 +955,13 @@ void Memo::setMaxLength(int length)
 
 void Memo::undo()
 {
-    if (d->undo.empty())
+    if (d->undo().empty())
         return;
-    const UndoRecord record = d->undo;
+    const UndoRecord record = d->undo();
     const long from = d->charToByte(record.pos);
     const long to = d->charToByte(record.pos + record.inserted);
     // The replacement records itself as the new step, so a second undo takes this one back.
-    d->undo.clear();
+    d->undo().clear();
     const long end = d->replaceBytes(from, to, record.removed);
     d->sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), from);
     d->sci(Sci::SCI_SCROLLCARET);
@@ -925,7 +969,7 @@ void Memo::undo()
 
 bool Memo::canUndo() const
 {
-    return !d->undo.empty();
+    return !d->undo().empty();
 }
 
 void Memo::cutToClipboard()

@@ -78,6 +78,8 @@ private slots:
     void lineReplaceAndDelete();
     void lineChangesCannotBeUndone();
     void modifiedFlag();
+    void flagClearedRightAfterAChange_data();
+    void flagClearedRightAfterAChange();
     void undoToggles();
     void undoMerging_data();
     void undoMerging();
@@ -549,6 +551,62 @@ void TestMemo::modifiedFlag()
     QVERIFY(!memo.canUndo());
     memo.setModified(true);
     QVERIFY(memo.modified());
+}
+
+// The edit area learns what a change did only after it is made: clearing the flag right after
+// any change, before anything else is asked, must still hold, and the change must be complete.
+void TestMemo::flagClearedRightAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("typed key") << "t" << b("ab\xE4\r\ncd");
+    QTest::newRow("Enter") << "E" << b("ab\r\n\r\ncd");
+    QTest::newRow("Backspace") << "B" << b("a\r\ncd");
+    QTest::newRow("Delete of a break") << "D" << b("abcd");
+    QTest::newRow("paste") << "p" << b("abx\r\ny\r\n\r\ncd");
+    QTest::newRow("cut") << "X" << b("a\ncd");
+    QTest::newRow("replacement") << "r" << b("abZ\r\ncd");
+    QTest::newRow("undo") << "u" << b("ab\r\ncd");
+}
+
+void TestMemo::flagClearedRightAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArray, after);
+
+    Memo memo;
+    memo.setText("ab\r\ncd");
+    QWidget* edit = memo.editWidget();
+    memo.setSelStart(2);
+    if (change == QLatin1String("t")) {
+        typeChars(edit, QStringLiteral("\u00e4"));
+    } else if (change == QLatin1String("E")) {
+        sendKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    } else if (change == QLatin1String("B")) {
+        sendKey(edit, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    } else if (change == QLatin1String("D")) {
+        sendKey(edit, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    } else if (change == QLatin1String("p")) {
+        QApplication::clipboard()->setText(QStringLiteral("x\ny\n"));
+        memo.pasteFromClipboard();
+    } else if (change == QLatin1String("X")) {
+        memo.setSelStart(1);
+        memo.setSelLength(2);
+        memo.cutToClipboard();
+    } else if (change == QLatin1String("r")) {
+        memo.replaceSelection("Z");
+    } else {
+        typeChars(edit, QStringLiteral("q"));
+        memo.setModified(false);
+        memo.undo();
+    }
+    memo.setModified(false);
+    QVERIFY(!memo.modified());
+    QCOMPARE(memo.text(), after);
+    QCOMPARE(memo.textLength(), int(after.size()));
+    QVERIFY(!memo.modified());
+    QVERIFY(memo.canUndo());
 }
 
 void TestMemo::undoToggles()
