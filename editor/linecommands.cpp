@@ -5,6 +5,7 @@
 #include "platform/memo.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <algorithm>
 
 namespace linecommands {
@@ -22,6 +23,22 @@ CoveredLines coveredLines(const platform::Memo& memo)
 {
     const int start = memo.selStart();
     return {memo.lineFromChar(start), memo.lineFromChar(start + memo.selLength())};
+}
+
+// Hands each line of a run of whole lines to f with its break (the last one without), divided as
+// the edit area divides them: after LF, and after a CR that no LF follows.
+template <typename F>
+void forEachLine(QByteArrayView text, F&& f)
+{
+    const char* const end = text.data() + text.size();
+    const char* begin = text.data();
+    for (const char* at = begin; at != end; ++at) {
+        if (*at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'))) {
+            f(QByteArrayView(begin, at + 1));
+            begin = at + 1;
+        }
+    }
+    f(QByteArrayView(begin, end));
 }
 
 }  // namespace
@@ -52,32 +69,40 @@ void deleteToEndOfLine(platform::Memo& memo)
 void shiftBlockRight(platform::Memo& memo)
 {
     const int start = memo.selStart();
-    int length = memo.selLength();
+    const int length = memo.selLength();
     const CoveredLines lines = coveredLines(memo);
-    for (int i = lines.first; i <= lines.last; ++i) {
-        memo.replaceLine(i, ' ' + memo.line(i));
-        ++length;
-    }
+    const QByteArray text = memo.lines(lines.first, lines.last);
+    QByteArray shifted;
+    shifted.reserve(text.size() + (lines.last - lines.first + 1));
+    forEachLine(text, [&shifted](QByteArrayView line) {
+        shifted += ' ';
+        shifted += line;
+    });
+    memo.replaceLines(lines.first, lines.last, shifted);
     memo.setSelStart(start);
-    memo.setSelLength(length);
+    memo.setSelLength(length + (lines.last - lines.first + 1));
 }
 
 void shiftBlockLeft(platform::Memo& memo)
 {
     const int start = memo.selStart();
-    int length = memo.selLength();
+    const int length = memo.selLength();
     const CoveredLines lines = coveredLines(memo);
-    for (int i = lines.first; i <= lines.last; ++i) {
-        const QByteArray text = memo.line(i);
-        // Only a line that loses a blank is replaced, so without one the document stays unmodified.
-        if (text.startsWith(' ')) {
-            memo.replaceLine(i, text.mid(1));
-            --length;
-        }
-    }
+    const QByteArray text = memo.lines(lines.first, lines.last);
+    QByteArray shifted;
+    shifted.reserve(text.size());
+    int removed = 0;
+    forEachLine(text, [&](QByteArrayView line) {
+        const bool blank = line.startsWith(' ');
+        shifted += blank ? line.sliced(1) : line;
+        removed += blank ? 1 : 0;
+    });
+    // Without a line that loses a blank nothing is replaced, so the document stays unmodified.
+    if (removed > 0)
+        memo.replaceLines(lines.first, lines.last, shifted);
     memo.setSelStart(start);
     // A caret in a line whose blank went would get the length -1: it stays a caret.
-    memo.setSelLength(std::max(length, 0));
+    memo.setSelLength(std::max(length - removed, 0));
 }
 
 int lineOffset(const platform::Memo& memo, int number)

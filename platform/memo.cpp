@@ -864,6 +864,43 @@ void Memo::replaceLine(int index, const QByteArray& text)
     d->modified() = true;
 }
 
+QByteArray Memo::lines(int first, int last) const
+{
+    last = std::min(last, d->sciLineCount() - 1);
+    if (first < 0 || first > last)
+        return QByteArray();
+    return d->bytesAt(d->lineStartByte(first), d->sci(Sci::SCI_GETLINEENDPOSITION, last));
+}
+
+void Memo::replaceLines(int first, int last, const QByteArray& text)
+{
+    if (first < 0 || first > last || last >= d->sciLineCount())
+        return;
+    const long from = d->lineStartByte(first);
+    const long to = d->sci(Sci::SCI_GETLINEENDPOSITION, last);
+    // Scintilla removes the old lines before it inserts the new ones: room for them is made
+    // first, so that running out of memory cannot leave the lines removed.
+    const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from)
+        + long(cp1252Utf8Length(text.constData(), std::size_t(text.size())));
+    if (needed >= long(INT_MAX))
+        throw EMemoCapacity();
+    d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    d->sci(Sci::SCI_ALLOCATE, static_cast<unsigned long>(needed + kTypingRoom));
+    if (d->sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+        d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+        throw EMemoCapacity();
+    }
+    // Lines removed above the view scroll it up, and their return does not scroll it back.
+    const long top = d->sci(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = d->sci(Sci::SCI_GETXOFFSET);
+    const long end = d->replaceBytesQuietly(first, from, to, text);
+    d->sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+    d->sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+    d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
+    d->undo().clear();
+    d->modified() = true;
+}
+
 void Memo::deleteLine(int index)
 {
     if (index < 0 || index >= d->sciLineCount())

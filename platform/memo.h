@@ -54,6 +54,13 @@ public:
     // Replaces a line's characters, its break stays; caret at the end of the new text; sets the
     // modified flag; cannot be undone (empties the undo step). The size limit does not cut it.
     void replaceLine(int index, const QByteArray& text);
+    // The characters of lines first to last and the breaks between them (not the last one's);
+    // lines beyond the text are left out.
+    QByteArray lines(int first, int last) const;
+    // Replaces what lines(first, last) reads by text in one change, the last line's break stays;
+    // otherwise as replaceLine, and the view stays where it was. Without the memory for it the
+    // text stays as it was (EMemoCapacity).
+    void replaceLines(int first, int last, const QByteArray& text);
     // Removes a line's characters and the break behind it (the last line: its characters only);
     // caret where the line began; sets the modified flag; cannot be undone.
     void deleteLine(int index);

@@ -3,7 +3,9 @@
 #include "platform/memo.h"
 #include "testui.h"
 
+#include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QScrollBar>
 #include <memory>
 
 using Command = void (*)(platform::Memo&);
@@ -152,6 +154,85 @@ private slots:
         QCOMPARE(memo->text(), text);
         QCOMPARE(memo->selStart(), start);
         QCOMPARE(memo->selLength(), length);
+    }
+
+    // A shift replaces all covered lines in one change; the result must be the one of shifting
+    // them line by line: text, line starts, selection, flag and the view of a scrolled area, over
+    // lines broken by CR LF, LF and a lone CR, with umlauts and the empty line behind a final break.
+    void shiftsMatchLineByLine_data()
+    {
+        QTest::addColumn<bool>("toRight");
+        QTest::addColumn<int>("firstLine");
+        QTest::addColumn<int>("lastLine");
+        QTest::addColumn<int>("topLine");
+        QTest::newRow("right, all lines") << true << 0 << -1 << 150;
+        QTest::newRow("left, all lines") << false << 0 << -1 << 150;
+        QTest::newRow("right, a block from above into the view") << true << 20 << 155 << 150;
+        QTest::newRow("left, a block from above into the view") << false << 100 << 155 << 150;
+        QTest::newRow("right, a block across the view") << true << 100 << 250 << 150;
+        QTest::newRow("right, a block below the view") << true << 250 << 290 << 10;
+        QTest::newRow("left, the last lines") << false << 280 << -1 << 10;
+    }
+    void shiftsMatchLineByLine()
+    {
+        QFETCH(bool, toRight);
+        QFETCH(int, firstLine);
+        QFETCH(int, lastLine);
+        QFETCH(int, topLine);
+        const char* const breaks[] = {"\r\n", "\n", "\r"};
+        QByteArray text;
+        for (int i = 0; i < 300; ++i)
+            text += QByteArray(i % 4, ' ') + "Zeile \xE4\xF6\xFC " + QByteArray::number(i) + QByteArray(i % 37, 'x')
+                    + breaks[i % 3];
+
+        const auto run = [&](platform::Memo& m, bool byLines) {
+            m.resize(300, 200);
+            m.show();
+            m.setText(text);
+            const int start = m.lineStart(firstLine);
+            const int end = lastLine < 0 ? m.textLength() : m.lineStart(lastLine) + 3;
+            m.setSelStart(start);
+            m.setSelLength(end - start);
+            auto* area = qobject_cast<QAbstractScrollArea*>(m.editWidget());
+            area->verticalScrollBar()->setValue(topLine);
+            area->horizontalScrollBar()->setValue(7);
+            if (!byLines) {
+                (toRight ? linecommands::shiftBlockRight : linecommands::shiftBlockLeft)(m);
+                return;
+            }
+            // The same command as separate line edits.
+            int length = m.selLength();
+            const int first = m.lineFromChar(start);
+            const int last = m.lineFromChar(start + length);
+            for (int i = first; i <= last; ++i) {
+                const QByteArray line = m.line(i);
+                if (toRight) {
+                    m.replaceLine(i, ' ' + line);
+                    ++length;
+                } else if (line.startsWith(' ')) {
+                    m.replaceLine(i, line.mid(1));
+                    --length;
+                }
+            }
+            m.setSelStart(start);
+            m.setSelLength(std::max(length, 0));
+        };
+        platform::Memo reference;
+        run(reference, true);
+        run(*memo, false);
+
+        QCOMPARE(memo->text(), reference.text());
+        QCOMPARE(memo->lineCount(), reference.lineCount());
+        for (int i = 0; i <= reference.lineCount(); ++i)
+            QCOMPARE(memo->lineStart(i), reference.lineStart(i));
+        QCOMPARE(memo->selStart(), reference.selStart());
+        QCOMPARE(memo->selLength(), reference.selLength());
+        QCOMPARE(memo->modified(), reference.modified());
+        QCOMPARE(memo->canUndo(), reference.canUndo());
+        auto* area = qobject_cast<QAbstractScrollArea*>(memo->editWidget());
+        auto* referenceArea = qobject_cast<QAbstractScrollArea*>(reference.editWidget());
+        QCOMPARE(area->verticalScrollBar()->value(), referenceArea->verticalScrollBar()->value());
+        QCOMPARE(area->horizontalScrollBar()->value(), referenceArea->horizontalScrollBar()->value());
     }
 
     // The typing limit does not cut a command: every line gets its blank.
