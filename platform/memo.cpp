@@ -257,11 +257,17 @@ public:
     int charToByte(int pos);
     int byteToChar(long bytePos);
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
-    // Replaces the byte range [from, to) by a 1252 text; returns the end of the new text.
-    long replaceBytes(long from, long to, const QByteArray& text);
-    // The same for edits that cannot be undone (line replace and delete), booked here without
-    // notifications: the line is known, and they need nothing of the undo step's bookkeeping.
-    long replaceBytesQuietly(int line, long from, long to, const QByteArray& text);
+    // Replaces the byte range [from, to) by a 1252 text (or its UTF-8 image); returns the end of
+    // the new text.
+    long replaceBytes(long from, long to, const QByteArray& text) { return replaceUtf8(from, to, cp1252ToUtf8(text)); }
+    long replaceUtf8(long from, long to, const QByteArray& utf8);
+    // The same for edits that cannot be undone (line replace and delete, UTF-8 given), booked here
+    // without notifications: the line is known, and they need nothing of the undo step's bookkeeping.
+    long replaceQuietly(int line, long from, long to, const QByteArray& utf8);
+    // The same where the lengths in characters of the lines that replace lines [first, first +
+    // removed) are known: nothing is counted in the control.
+    long replaceLinesQuietly(int first, int removed, long from, long to, const QByteArray& utf8,
+        const std::vector<int>& lengths);
 
     // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
     int room();
@@ -588,25 +594,39 @@ int Memo::Impl::byteToChar(long bytePos)
     return lineChar + int(utf8CodePoints(rangePointer(lineByte, bytePos - lineByte), std::size_t(bytePos - lineByte)));
 }
 
-long Memo::Impl::replaceBytes(long from, long to, const QByteArray& text)
+long Memo::Impl::replaceUtf8(long from, long to, const QByteArray& utf8)
 {
-    const QByteArray utf8 = cp1252ToUtf8(text);
     sci(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
     edit->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     return sci(Sci::SCI_GETTARGETEND);
 }
 
-long Memo::Impl::replaceBytesQuietly(int line, long from, long to, const QByteArray& text)
+long Memo::Impl::replaceQuietly(int line, long from, long to, const QByteArray& utf8)
 {
     settle();
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     const int lines = sciLineCount();
     const char* const old = rangePointer(from, to - from);
-    const bool plain = !holdsBreak(QByteArrayView(old, to - from)) && !holdsBreak(text);
-    const int removed = int(utf8CodePoints(old, std::size_t(to - from)));
-    const long end = replaceBytes(from, to, text);
-    reindex(from, end - from, sciLineCount() - lines, plain ? int(text.size()) - removed : kBreaksChanged, line);
+    // Within one line only the characters' count changes; else the lines are counted again.
+    int charDelta = kBreaksChanged;
+    if (!holdsBreak(utf8) && !holdsBreak(QByteArrayView(old, to - from)))
+        charDelta = int(utf8CodePoints(utf8.constData(), std::size_t(utf8.size())))
+                    - int(utf8CodePoints(old, std::size_t(to - from)));
+    const long end = replaceUtf8(from, to, utf8);
+    reindex(from, end - from, sciLineCount() - lines, charDelta, line);
+    scheduleStrikeOut();
+    return end;
+}
+
+long Memo::Impl::replaceLinesQuietly(int first, int removed, long from, long to, const QByteArray& utf8,
+    const std::vector<int>& lengths)
+{
+    settle();
+    sci(Sci::SCI_SETMODEVENTMASK, 0);
+    const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
+    const long end = replaceUtf8(from, to, utf8);
+    chars_.replace(first, removed, lengths.data(), int(lengths.size()));
     scheduleStrikeOut();
     return end;
 }
@@ -858,7 +878,7 @@ void Memo::replaceLine(int index, const QByteArray& text)
     if (index < 0 || index >= d->sciLineCount())
         return;
     const long end =
-        d->replaceBytesQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), text);
+        d->replaceQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), cp1252ToUtf8(text));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
     d->undo().clear();
     d->modified() = true;
@@ -880,8 +900,8 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     const long to = d->sci(Sci::SCI_GETLINEENDPOSITION, last);
     // Scintilla removes the old lines before it inserts the new ones: room for them is made
     // first, so that running out of memory cannot leave the lines removed.
-    const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from)
-        + long(cp1252Utf8Length(text.constData(), std::size_t(text.size())));
+    const QByteArray utf8 = cp1252ToUtf8(text);
+    const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from) + long(utf8.size());
     if (needed >= long(INT_MAX))
         throw EMemoCapacity();
     d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
@@ -893,7 +913,17 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     // Lines removed above the view scroll it up, and their return does not scroll it back.
     const long top = d->sci(Sci::SCI_GETFIRSTVISIBLELINE);
     const long xOffset = d->sci(Sci::SCI_GETXOFFSET);
-    const long end = d->replaceBytesQuietly(first, from, to, text);
+    // A text that cannot join a break beside it brings its own lines, one byte one character.
+    std::vector<int> lengths;
+    if (!text.startsWith('\n') && !text.endsWith('\r')) {
+        const std::vector<int> starts = lineStartsOf(text.constData(), text.size());
+        lengths.resize(starts.size() - 1);
+        for (std::size_t k = 0; k < lengths.size(); ++k)
+            lengths[k] = starts[k + 1] - starts[k];
+        lengths.back() += int(d->lineEndWithBreakByte(last) - to);  // the last line keeps its break
+    }
+    const long end = lengths.empty() ? d->replaceQuietly(first, from, to, utf8)
+                                     : d->replaceLinesQuietly(first, last - first + 1, from, to, utf8, lengths);
     d->sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
     d->sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
@@ -906,7 +936,7 @@ void Memo::deleteLine(int index)
     if (index < 0 || index >= d->sciLineCount())
         return;
     const long start = d->lineStartByte(index);
-    d->replaceBytesQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
+    d->replaceQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
     d->undo().clear();
     d->modified() = true;

@@ -463,7 +463,12 @@ void TestMemo::positionsFollowEveryKindOfChange()
             memo.replaceSelection(somePiece() + somePiece());
             break;
         case 4:
-            memo.replaceLine(pick(0, memo.lineCount()), somePiece() + somePiece());
+            if (pick(0, 1)) {
+                memo.replaceLine(pick(0, memo.lineCount()), somePiece() + somePiece());
+            } else {
+                const int first = pick(0, memo.lineCount());
+                memo.replaceLines(first, pick(first, memo.lineCount()), somePiece() + somePiece() + somePiece());
+            }
             break;
         case 5:
             if (memo.lineCount() > 3)
