@@ -101,11 +101,36 @@ bool keepsLineBreaks(const ByteTable& table)
     return true;
 }
 
+// How many line breaks a 1252 text holds as the control divides its lines: every LF, and every CR
+// that no LF follows.
+qsizetype breaksIn(const char* text, qsizetype length)
+{
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 17 <= length; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
+        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr))));
+    }
+#endif
+    for (; i < length; ++i)
+        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'));
+    return count;
+}
+
 // The starts of the lines of a 1252 text as the control divides them (after LF, and after a CR
 // that no LF follows), followed by the text's length.
 std::vector<int> lineStartsOf(const char* text, qsizetype length)
 {
-    std::vector<int> starts{0};
+    // Counted first: a list grown step by step would, while it moves, need twice its size beside
+    // a large text and its image in the control.
+    std::vector<int> starts;
+    starts.reserve(std::size_t(breaksIn(text, length)) + 2);
+    starts.push_back(0);
     const auto breakAt = [text](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
     qsizetype i = 0;
     while (i < length) {
