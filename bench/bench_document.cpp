@@ -262,6 +262,21 @@ int main(int argc, char** argv)
                                                    convertAndWrite, sample, form));
         configure(benchmark::RegisterBenchmark(("Dos2unix/" + tag).c_str(), dos2unix, sample));
     }
+    // The worst case for the edit area's memory: most characters take two or three bytes in it.
+    static const Sample high{"crlf-high", 100, LineEnding::CrLf, folder->path() + QStringLiteral("/100mb-high.txt")};
+    {
+        const QByteArray line = "\x80\xe4\xfc\xdf\x93\x84 \xc4\xd6\xdc\x96\x85\x92 abc\r\n";
+        QByteArray all;
+        all.reserve(high.megabytes * 1000 * 1000 + line.size());
+        while (all.size() < high.megabytes * 1000 * 1000)
+            all += line;
+        QFile file(high.path);
+        file.open(QIODevice::WriteOnly);
+        file.write(all);
+    }
+    benchmark::RegisterBenchmark("Open/100MB/crlf-high", openFile, high)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
