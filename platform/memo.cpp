@@ -527,7 +527,7 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
 template <typename Fill>
 bool Memo::Impl::load(long sizeHint, Fill&& fill)
 {
-    // QScintilla copies every inserted text for its own notifications: none during the load.
+    // No notifications during the load: the caller counts the lines of the whole text at once.
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
@@ -703,6 +703,7 @@ void Memo::Impl::onModified(int bytePos, int type, int byteLength)
     const bool insertion = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
     pending = PendingChange{bytePos, byteLength, sci(Sci::SCI_GETLENGTH), sciLineCount(), insertion,
         byteToChar(bytePos), insertion ? QByteArray() : bytesAt(bytePos, long(bytePos) + byteLength)};
+    scheduleStrikeOut();  // runs once the change is made, whether or not anything asks for it
 }
 
 void Memo::Impl::settle()
@@ -728,7 +729,6 @@ void Memo::Impl::settle()
         undo_.onRemove(change.charPos, change.removed);
     }
     modified_ = true;
-    scheduleStrikeOut();
 }
 
 // Marks the whole text struck out again after a change; done after the change has finished.
