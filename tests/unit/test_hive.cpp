@@ -1,12 +1,13 @@
 // Tests of the hive file: its text form, broken hives, concurrent writers and killed writers.
 #include "platform/hive.h"
 
+#include "support/confighome.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <fcntl.h>
@@ -23,16 +24,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
-    }
-    void TearDown() override
-    {
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
 
     QString hivePath() const { return home_.path() + QStringLiteral("/tarnex/registry.reg"); }
@@ -53,9 +44,7 @@ protected:
         return QDir(home_.path() + QStringLiteral("/tarnex")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    QTemporaryDir home_;
-    bool hadConfigHome_ = false;
-    QByteArray oldConfigHome_;
+    ConfigHome home_;
 };
 
 QByteArray dword(quint32 n)

@@ -4,12 +4,13 @@
 #include "platform/errors.h"
 #include "platform/hive.h"
 
+#include "support/confighome.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <dirent.h>
@@ -87,16 +88,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
-    }
-    void TearDown() override
-    {
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
 
     QString folder() const { return home_.path() + QStringLiteral("/tarnex"); }
@@ -165,9 +156,7 @@ protected:
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
 
-    QTemporaryDir home_;
-    bool hadConfigHome_ = false;
-    QByteArray oldConfigHome_;
+    ConfigHome home_;
 };
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "platform/errors.h"
 #include "platform/hive.h"
 
+#include "support/confighome.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <functional>
@@ -63,9 +64,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path()));
         oldExeDir_ = ExeDir;
         ExeDir = QStringLiteral("/opt/tarnex/");
         resetToStart();
@@ -75,15 +73,9 @@ protected:
         SetMainWindowPlacementSource({});
         ExeDir = oldExeDir_;
         resetToStart();
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
 
-    QTemporaryDir home_;
-    bool hadConfigHome_ = false;
-    QByteArray oldConfigHome_;
+    ConfigHome home_;
     QString oldExeDir_;
 };
 
