@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <array>
 #include <functional>
+#include <memory>
 
 enum class LineEnding {
     CrLf = 0,  // the text as held: CR LF between lines, nothing added
@@ -30,28 +31,33 @@ inline constexpr LineEnding kDefaultLineEnding = LineEnding::Lf;
 // The form of a format box index; an index outside the table gives the form selected at start.
 LineEnding lineEndingForIndex(int index);
 
+// Receives bytes in pieces, in order.
+using ChunkSink = std::function<void(const char* data, qsizetype length)>;
+
 // Turns a file's bytes, handed over in blocks of any size, into document text: every CR LF, every
 // CR not followed by LF and every LF become one CR LF; all other bytes pass unchanged (NUL too).
-// A CR at the end of one block is held back until the next block shows whether LF follows.
+// The text of each block goes to the sink as one piece as soon as the block is read, so no copy of
+// the whole text is ever made; a CR at the end of a block is held back until the next block shows
+// whether LF follows.
 class LineBreakDecoder {
 public:
-    // Room for the text of a file of this many bytes, so appending never reallocates.
-    explicit LineBreakDecoder(qint64 expectedSize = 0);
+    explicit LineBreakDecoder(ChunkSink sink);
     void feed(const char* data, qsizetype length);
-    // The complete text; the decoder is empty afterwards.
-    QByteArray finish();
+    // Hands over the CR held back, if any; the decoder starts afresh afterwards.
+    void finish();
+    // Document text handed to the sink so far.
+    qint64 decodedLength() const { return decoded_; }
 
 private:
-    QByteArray out_;
-    qsizetype used_ = 0;
+    ChunkSink sink_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype capacity_ = 0;
+    qint64 decoded_ = 0;
     bool pendingCr_ = false;
 };
 
 // Document text of a file's whole content.
 QByteArray decodeLineBreaks(const QByteArray& fileBytes);
-
-// Receives the file's bytes in pieces, in order.
-using ChunkSink = std::function<void(const char* data, qsizetype length)>;
 
 // Hands the file content of a document text in the given form to sink, in pieces of bounded size
 // (no piece per line). Form CrLf is the text unchanged; forms Lf and Cr put the terminator after

@@ -20,11 +20,6 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-struct Utf8Image {
-    std::uint8_t length;
-    char bytes[3];
-};
-
 constexpr std::array<Utf8Image, 256> makeImages()
 {
     std::array<Utf8Image, 256> images{};
@@ -48,7 +43,13 @@ constexpr std::array<Utf8Image, 256> makeImages()
     return images;
 }
 
-constexpr std::array<Utf8Image, 256> kImages = makeImages();
+}  // namespace
+
+const std::array<Utf8Image, 256> kCp1252Utf8Images = makeImages();
+
+namespace {
+
+const std::array<Utf8Image, 256>& kImages = kCp1252Utf8Images;
 
 // Length of the sequence starting at in[i] (1 for a stray byte) and its code point (or a value
 // 1252 never holds for a broken sequence).

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,6 +20,13 @@ int unicodeToCp1252(char32_t codePoint);
 QString cp1252ToQString(const QByteArray& bytes);
 // What 1252 cannot hold becomes "?" (a surrogate pair is one character, so one "?").
 QByteArray qStringToCp1252(const QString& text);
+
+// The UTF-8 image of each 1252 byte.
+struct Utf8Image {
+    std::uint8_t length;
+    char bytes[3];
+};
+extern const std::array<Utf8Image, 256> kCp1252Utf8Images;
 
 // Longest UTF-8 image of one 1252 byte: a buffer of 3 n bytes always holds n bytes converted.
 inline constexpr std::size_t kMaxUtf8PerCp1252 = 3;

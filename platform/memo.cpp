@@ -32,10 +32,23 @@
 #include <utility>
 #include <vector>
 
+// Scintilla's interface for filling a document apart from any view, declared as Scintilla does
+// (QScintilla does not install the header): the document grows by AddData and becomes one that
+// views can show.
+namespace Scintilla {
+class ILoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+};
+}  // namespace Scintilla
+
 namespace platform {
 namespace {
 
 using Sci = QsciScintillaBase;
+using Scintilla::ILoader;
 
 // Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
 constexpr int kStrikeIndicator = 8;
@@ -101,64 +114,173 @@ bool keepsLineBreaks(const ByteTable& table)
     return true;
 }
 
-// How many line breaks a 1252 text holds as the control divides its lines: every LF, and every CR
-// that no LF follows.
-qsizetype breaksIn(const char* text, qsizetype length)
+// The control divides lines after LF, and after a CR that no LF follows; a CR at the end of a
+// piece waits for the next piece to tell.
+
+// The size of a 1252 text's UTF-8 image and its count of line breaks, taken piece by piece.
+struct ImageSize {
+    qint64 chars = 0;
+    qint64 utf8 = 0;
+    qint64 breaks = 0;
+    bool pendingCr = false;
+
+    void feed(const char* data, qsizetype length);
+    void finish()
+    {
+        breaks += pendingCr;
+        pendingCr = false;
+    }
+};
+
+void ImageSize::feed(const char* data, qsizetype length)
 {
-    qsizetype count = 0;
+    if (length <= 0)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (pendingCr && p[0] != '\n')
+        ++breaks;
+    pendingCr = false;
+    chars += length;
+    utf8 += length;
     qsizetype i = 0;
 #if defined(__SSE2__)
+    // Counted in byte lanes, summed up before a lane can overflow.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 17 <= length; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr))));
-    }
-#endif
-    for (; i < length; ++i)
-        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'));
-    return count;
-}
-
-// The starts of the lines of a 1252 text as the control divides them (after LF, and after a CR
-// that no LF follows), followed by the text's length.
-std::vector<int> lineStartsOf(const char* text, qsizetype length)
-{
-    // Counted first: a list grown step by step would, while it moves, need twice its size beside
-    // a large text and its image in the control.
-    std::vector<int> starts;
-    starts.reserve(std::size_t(breaksIn(text, length)) + 2);
-    starts.push_back(0);
-    const auto breakAt = [text](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
-    qsizetype i = 0;
-    while (i < length) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time up to the next break.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        for (; i + 16 <= length; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const auto found = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-            if (found != 0) {
-                i += __builtin_ctz(found);
-                break;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    while (i + 17 <= length) {
+        __m128i high = zero;
+        __m128i lineEnds = zero;
+        for (int round = 0; round < 255 && i + 17 <= length; ++round, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i isHigh = _mm_cmplt_epi8(block, zero);
+            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
+            high = _mm_sub_epi8(high, isHigh);
+            lineEnds = _mm_sub_epi8(lineEnds, _mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr));
+            // 0x80-0x9F: images of two or three bytes, looked up one by one (rare in text).
+            auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)));
+            while (control != 0) {
+                utf8 += kCp1252Utf8Images[p[i + qsizetype(__builtin_ctz(control))]].length - 2;
+                control &= control - 1;
             }
         }
-#endif
-        while (i < length && !breakAt(i))
-            ++i;
-        if (i == length)
-            break;
-        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n')
-            ++i;
-        starts.push_back(int(++i));
+        const __m128i highSum = _mm_sad_epu8(high, zero);
+        const __m128i endSum = _mm_sad_epu8(lineEnds, zero);
+        utf8 += _mm_cvtsi128_si32(highSum) + _mm_extract_epi16(highSum, 4);
+        breaks += _mm_cvtsi128_si32(endSum) + _mm_extract_epi16(endSum, 4);
     }
-    starts.push_back(int(length));
-    return starts;
+#endif
+    for (; i < length; ++i) {
+        const unsigned char b = p[i];
+        utf8 += kCp1252Utf8Images[b].length - 1;
+        if (b == '\n')
+            ++breaks;
+        else if (b == '\r' && i + 1 == length)
+            pendingCr = true;
+        else if (b == '\r' && p[i + 1] != '\n')
+            ++breaks;
+    }
 }
+
+// Converts a 1252 text, handed over in pieces, to UTF-8 and notes where its lines start, in one
+// pass: the starts, in characters, are appended to a list that begins with 0.
+class ImageWriter {
+public:
+    explicit ImageWriter(std::vector<int>& starts) : starts_(starts) { starts_.push_back(0); }
+    // Writes the image of a piece to out (room for kMaxUtf8PerCp1252 * length + 16 bytes) and
+    // returns its length.
+    std::size_t write(const char* data, std::size_t length, char* out);
+    // Ends the list with the text's length.
+    void finish()
+    {
+        if (pendingCr_)
+            starts_.push_back(int(chars_));
+        pendingCr_ = false;
+        starts_.push_back(int(chars_));
+    }
+    qint64 chars() const { return chars_; }
+
+private:
+    void lineAt(qint64 position) { starts_.push_back(int(position)); }
+
+    std::vector<int>& starts_;
+    qint64 chars_ = 0;
+    bool pendingCr_ = false;
+};
+
+std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
+{
+    if (length == 0)
+        return 0;
+    const auto* const in = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* p = in;
+    const unsigned char* const end = in + length;
+    char* o = out;
+    const qint64 base = chars_;
+    if (pendingCr_ && *p != '\n')
+        lineAt(base);
+    pendingCr_ = false;
+    for (;;) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time up to the next byte that is no plain character: stored whole,
+        // the bytes behind such a byte are overwritten by what follows.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+            const auto special = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(block, _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
+            if (special != 0) {
+                const int k = __builtin_ctz(special);
+                p += k;
+                o += k;
+                break;
+            }
+            p += 16;
+            o += 16;
+        }
+#endif
+        while (p < end && *p < 0x80 && *p != '\r' && *p != '\n')
+            *o++ = char(*p++);
+        if (p == end)
+            break;
+        const unsigned char b = *p++;
+        if (b >= 0x80) {
+            const Utf8Image& image = kCp1252Utf8Images[b];
+            std::memcpy(o, image.bytes, 3);
+            o += image.length;
+            continue;
+        }
+        *o++ = char(b);
+        if (b == '\n')
+            lineAt(base + (p - in));
+        else if (p == end)
+            pendingCr_ = true;
+        else if (*p != '\n')
+            lineAt(base + (p - in));
+    }
+    chars_ += qint64(length);
+    return std::size_t(o - out);
+}
+
+// The UTF-8 image of a 1252 text and the starts of its lines, followed by its length.
+QByteArray imageOf(const QByteArray& text, std::vector<int>& starts)
+{
+    ImageSize size;
+    size.feed(text.constData(), text.size());
+    size.finish();
+    starts.reserve(std::size_t(size.breaks) + 2);
+    ImageWriter writer(starts);
+    QByteArray image(qsizetype(size.utf8) + 16, Qt::Uninitialized);
+    image.resize(qsizetype(writer.write(text.constData(), std::size_t(text.size()), image.data())));
+    writer.finish();
+    return image;
+}
+
 
 // True for key text that is entered as characters: printable text, and the Tab character that
 // Ctrl+I carries.
@@ -231,6 +353,8 @@ public:
     }
 
     void newDocument(long sizeHint);
+    // Shows a document made apart from the view (which owns it from now on), as newDocument does.
+    void install(void* document);
     // Counts the characters of every line afresh.
     void indexLines();
     // Brings the line starts up to date after a change that left the bytes [bytePos, bytePos +
@@ -248,12 +372,12 @@ public:
     {
         return int(utf8CodePoints(rangePointer(from, to - from), std::size_t(to - from)));
     }
-    // Makes a new document of the UTF-8 pieces that fill hands to the function it is given (which
-    // answers false once memory ran out), as fast as a large text allows: no notifications
-    // meanwhile. Empties the undo step; the line starts are the caller's. Returns false, with the
-    // incomplete document in place, when memory ran out.
+    // Makes a new document of the UTF-8 pieces, size bytes in all, that fill hands to the function
+    // it is given, apart from the view, and shows it once it is complete. Empties the undo step;
+    // the line starts are the caller's. Whatever fill throws, and running out of memory
+    // (EMemoCapacity), leave the document shown as it was.
     template <typename Fill>
-    bool load(long sizeHint, Fill&& fill);
+    void load(long size, Fill&& fill);
 
     // The text as held: Scintilla keeps it in two runs, before and after its gap. Reading the runs
     // where they lie never moves the gap, which would copy everything between its old and new place.
@@ -469,17 +593,23 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
 
 void Memo::Impl::newDocument(long sizeHint)
 {
-    settle();  // a change still to be booked belongs to the document that goes
     const long doc = sci(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(sizeHint), Sci::SC_DOCUMENTOPTION_STYLES_NONE);
     if (doc == 0)
         throw EMemoCapacity();
-    edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(doc));
-    edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(doc));
+    install(reinterpret_cast<void*>(doc));
+}
+
+void Memo::Impl::install(void* document)
+{
+    settle();  // a change still to be booked belongs to the document that goes
+    edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+    edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
     // Code page, line ends and undo collection belong to the document.
     sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     sci(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
     sci(Sci::SCI_SETUNDOCOLLECTION, 0);
     sci(Sci::SCI_EMPTYUNDOBUFFER);
+    undo_.clear();
 }
 
 void Memo::Impl::indexLines()
@@ -525,23 +655,26 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
 }
 
 template <typename Fill>
-bool Memo::Impl::load(long sizeHint, Fill&& fill)
+void Memo::Impl::load(long size, Fill&& fill)
 {
-    // No notifications during the load: the caller counts the lines of the whole text at once.
+    // The whole buffer at once, with room for typing: a buffer that grows is copied each time.
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    ILoader* const loader = std::launder(reinterpret_cast<ILoader*>(
+        sci(Sci::SCI_CREATELOADER, static_cast<unsigned long>(size + kTypingRoom), Sci::SC_DOCUMENTOPTION_STYLES_NONE)));
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    if (!loader)
+        throw EMemoCapacity();
+    auto release = qScopeGuard([loader] { loader->Release(); });
+    fill([loader](const char* data, std::size_t length) {
+        if (loader->AddData(data, std::ptrdiff_t(length)) != Sci::SC_STATUS_OK)
+            throw EMemoCapacity();
+    });
+    release.dismiss();
+    void* const document = loader->ConvertToDocument();
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    newDocument(sizeHint + kTypingRoom);
-    undo_.clear();
-    fill([this](const char* data, std::size_t length) {
-        edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), data);
-        return sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
-    });
-    const bool loaded = sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    if (loaded)
-        scheduleStrikeOut();
-    return loaded;
+    install(document);
+    scheduleStrikeOut();
 }
 
 Memo::Impl::HeldRuns Memo::Impl::heldRuns() const
@@ -787,31 +920,38 @@ QByteArray Memo::text() const
 
 void Memo::setText(const QByteArray& text)
 {
-    const auto n = std::size_t(text.size());
-    if (n >= std::size_t(INT_MAX))
-        throw EMemoCapacity();
-    const std::size_t length = cp1252Utf8Length(text.constData(), n);
-    if (length >= std::size_t(INT_MAX))
-        throw EMemoCapacity();
-    const std::size_t pieceLength = std::min(n, std::size_t(kPieceBytes));
-    std::unique_ptr<char[]> piece(new (std::nothrow) char[pieceLength * kMaxUtf8PerCp1252 + 1]);
-    if (!piece)
-        throw EMemoCapacity();
-    const bool loaded = d->load(long(length), [&](const auto& append) {
-        for (std::size_t at = 0; at < n; at += pieceLength) {
-            const std::size_t count = std::min(pieceLength, n - at);
-            if (!append(piece.get(), cp1252ToUtf8(text.constData() + at, count, piece.get())))
-                return;
-        }
-    });
-    d->modified() = false;
-    if (!loaded) {
-        d->newDocument(1);
-        d->indexLines();
+    loadText([&text](const PieceSink& sink) { sink(text.constData(), text.size()); });
+}
+
+void Memo::loadText(const TextSource& source)
+{
+    try {
+        ImageSize size;
+        source([&size](const char* data, qsizetype length) { size.feed(data, length); });
+        size.finish();
+        if (size.chars >= qint64(INT_MAX) || size.utf8 >= qint64(INT_MAX))
+            throw EMemoCapacity();
+        std::vector<int> starts;
+        starts.reserve(std::size_t(size.breaks) + 2);
+        ImageWriter writer(starts);
+        std::unique_ptr<char[]> piece(new char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16]);
+        d->load(long(size.utf8), [&](const auto& append) {
+            source([&](const char* data, qsizetype length) {
+                // A text that grew since it was sized must still fit the positions.
+                if (writer.chars() + length >= qint64(INT_MAX))
+                    throw EMemoCapacity();
+                for (qsizetype at = 0; at < length; at += kPieceBytes) {
+                    const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+                    append(piece.get(), writer.write(data + at, count, piece.get()));
+                }
+            });
+        });
+        writer.finish();
+        d->chars_.assign(std::move(starts));
+        d->modified_ = false;
+    } catch (const std::bad_alloc&) {
         throw EMemoCapacity();
     }
-    // One byte of the text is one character: its lines are found in it, not in the control.
-    d->chars().assign(lineStartsOf(text.constData(), text.size()));
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
@@ -852,25 +992,24 @@ void Memo::readText(int from, int to, int overlap, bool backwards, const PieceRe
 
 void Memo::translateText(const ByteTable& table)
 {
+    // The runs stay where they are: the shown document is not touched until the new one is there.
     const Impl::HeldRuns runs = d->heldRuns();
     const long length = runs[1].end;
     std::unique_ptr<char[]> piece(new (std::nothrow) char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252]);
     if (!piece)
         throw EMemoCapacity();
-    // The runs stay where they are while the old document lives on beside the new one.
-    void* const held = reinterpret_cast<void*>(d->sci(Sci::SCI_GETDOCPOINTER));
-    d->edit->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, held);
-    const auto release = qScopeGuard([&] { d->edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, held); });
-    // Most translations keep the length or change it a little; Scintilla grows its buffer when not.
-    const bool loaded = d->load(length + length / 8, [&](const auto& append) {
+    // The exact size of the result first, piece by piece: a document buffer that grows is copied.
+    long size = 0;
+    Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
+        size += long(utf8ThroughTable(data, count, table, piece.get()));
+        return true;
+    });
+    d->load(size, [&](const auto& append) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-            return append(piece.get(), utf8ThroughTable(data, count, table, piece.get()));
+            append(piece.get(), utf8ThroughTable(data, count, table, piece.get()));
+            return true;
         });
     });
-    if (!loaded) {
-        d->edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, held);
-        throw EMemoCapacity();
-    }
     if (!keepsLineBreaks(table))
         d->indexLines();
 }
@@ -925,7 +1064,8 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     const long to = d->sci(Sci::SCI_GETLINEENDPOSITION, last);
     // Scintilla removes the old lines before it inserts the new ones: room for them is made
     // first, so that running out of memory cannot leave the lines removed.
-    const QByteArray utf8 = cp1252ToUtf8(text);
+    std::vector<int> starts;
+    const QByteArray utf8 = imageOf(text, starts);
     const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from) + long(utf8.size());
     if (needed >= long(INT_MAX))
         throw EMemoCapacity();
@@ -941,7 +1081,6 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     // A text that cannot join a break beside it brings its own lines, one byte one character.
     std::vector<int> lengths;
     if (!text.startsWith('\n') && !text.endsWith('\r')) {
-        const std::vector<int> starts = lineStartsOf(text.constData(), text.size());
         lengths.resize(starts.size() - 1);
         for (std::size_t k = 0; k < lengths.size(); ++k)
             lengths[k] = starts[k + 1] - starts[k];
