@@ -1,7 +1,7 @@
 // The font dialog: face, style, size in points, underline, strike-out, one of sixteen colours, a sample.
-#include "platform/fontdialog.h"
+#include "platform/dialogs/fontdialog.h"
 
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QCheckBox>

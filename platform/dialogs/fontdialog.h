@@ -1,7 +1,7 @@
 // The font dialog with effects and colour (Qt's own has no colour), and the class library's font rules.
 #pragma once
 
-#include "platform/modalui.h"
+#include "platform/dialogs/modalui.h"
 
 #include <QColor>
 #include <QDialog>
