@@ -5,7 +5,7 @@
 #include "editor/settings.h"
 #include "platform/ui/application.h"
 #include "platform/core/errors.h"
-#include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
 #include "platform/ui/spinedit.h"
 
 #include <QCheckBox>

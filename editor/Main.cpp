@@ -6,7 +6,7 @@
 #include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/ui/application.h"
-#include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
 #include "platform/editarea/memo.h"
 #include "platform/ui/statusbar.h"
 

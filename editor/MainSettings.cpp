@@ -3,7 +3,7 @@
 #include "editor/Main.h"
 #include "editor/Proginfo.h"
 #include "editor/settings.h"
-#include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
 #include "platform/editarea/memo.h"
 
 #include <QLabel>

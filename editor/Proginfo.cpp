@@ -3,7 +3,7 @@
 
 #include "base/shellstart.h"
 #include "editor/formsupport.h"
-#include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
 #include "platform/core/jpeg.h"
 
 #include <QFile>

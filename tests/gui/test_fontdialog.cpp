@@ -1,5 +1,6 @@
 // Widget tests of the font dialog: German texts, preset from a whole font, the chosen font, refused entries, the modal run.
 #include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
 #include "platform/dialogs/qtmodalui.h"
 #include "testui.h"
 
