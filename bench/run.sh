@@ -14,6 +14,7 @@ for p in scite python3; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+  "${SUDO[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_BENCH=ON -DTARNEX_TESTS=OFF >/dev/null
