@@ -185,6 +185,19 @@ void ImageSize::feed(const char* data, qsizetype length)
     }
 }
 
+// Each byte below 0x80 (then followed by a byte of no account) and from 0xA0 on, as the two bytes
+// its UTF-8 image starts with.
+constexpr std::array<std::array<char, 2>, 256> kTwoByteImages = [] {
+    std::array<std::array<char, 2>, 256> images{};
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80)
+            images[std::size_t(b)] = {char(b), 0};
+        else if (b >= 0xA0)
+            images[std::size_t(b)] = {char(0xC0 | (b >> 6)), char(0x80 | (b & 0x3F))};
+    }
+    return images;
+}();
+
 // Converts a 1252 text, handed over in pieces, to UTF-8 and notes where its lines start, in one
 // pass: the starts, in characters, are appended to a list that begins with 0.
 class ImageWriter {
@@ -223,45 +236,66 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     if (pendingCr_ && *p != '\n')
         lineAt(base);
     pendingCr_ = false;
-    for (;;) {
+    const auto image = [&o](unsigned char b) {
+        const Utf8Image& utf8 = kCp1252Utf8Images[b];
+        std::memcpy(o, utf8.bytes, 3);  // the buffer has room behind every image
+        o += utf8.length;
+    };
 #if defined(__SSE2__)
-        // Sixteen bytes at a time up to the next byte that is no plain character: stored whole,
-        // the bytes behind such a byte are overwritten by what follows.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        while (end - p >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
-            const auto special = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(block, _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
-            if (special != 0) {
-                const int k = __builtin_ctz(special);
-                p += k;
-                o += k;
-                break;
-            }
-            p += 16;
-            o += 16;
+    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
+    // byte by byte through the table, without a branch on each byte; the lines start behind each
+    // LF and each CR the next byte is no LF of, read off the block's masks.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    while (end - p >= 17) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(block, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr)))));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        const qint64 at = base + (p - in) + 1;
+        while (ends != 0) {
+            lineAt(at + __builtin_ctz(ends));
+            ends &= ends - 1;
         }
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+            o += 16;
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)) == 0) {
+            // Bytes of 0xA0 and above only, each two bytes: where each goes follows from the mask.
+            for (int k = 0; k < 16; ++k) {
+                std::memcpy(o, kTwoByteImages[p[k]].data(), 2);
+                o += 1 + ((high >> k) & 1);
+            }
+        } else {
+            for (int half = 0; half < 16; half += 8) {
+                if (((high >> half) & 0xFF) == 0) {
+                    std::memcpy(o, p + half, 8);
+                    o += 8;
+                    continue;
+                }
+                for (int k = half; k < half + 8; ++k)
+                    image(p[k]);
+            }
+        }
+        p += 16;
+    }
 #endif
-        while (p < end && *p < 0x80 && *p != '\r' && *p != '\n')
-            *o++ = char(*p++);
-        if (p == end)
-            break;
-        const unsigned char b = *p++;
+    for (; p < end; ++p) {
+        const unsigned char b = *p;
         if (b >= 0x80) {
-            const Utf8Image& image = kCp1252Utf8Images[b];
-            std::memcpy(o, image.bytes, 3);
-            o += image.length;
+            image(b);
             continue;
         }
         *o++ = char(b);
         if (b == '\n')
-            lineAt(base + (p - in));
-        else if (p == end)
+            lineAt(base + (p + 1 - in));
+        else if (b == '\r' && p + 1 == end)
             pendingCr_ = true;
-        else if (*p != '\n')
-            lineAt(base + (p - in));
+        else if (b == '\r' && p[1] != '\n')
+            lineAt(base + (p + 1 - in));
     }
     chars_ += qint64(length);
     return std::size_t(o - out);
