@@ -25,10 +25,14 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +65,114 @@ constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFORED
 constexpr long kPieceBytes = 1L << 18;
 // Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
 constexpr long kTypingRoom = 1L << 16;
+
+// Room for the UTF-8 image of one piece of kPieceBytes 1252 bytes, with the sixteen bytes a
+// conversion may store beyond it.
+constexpr std::size_t kImageBytes = std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16;
+// Texts from this size on are handed to the document by a thread of their own, while the next
+// piece is made: for smaller ones starting the thread costs more than it saves.
+constexpr long kBackgroundBytes = 4 * kPieceBytes;
+
+// Takes the pieces of a new document's UTF-8 in two buffers: while one is filled, Scintilla adds
+// the other to the document (on a thread of its own for a large text; the document is apart from
+// every view, so nothing else touches it meanwhile).
+class PieceQueue {
+public:
+    PieceQueue(ILoader* loader, bool background) : loader_(loader)
+    {
+        for (auto& buffer : buffers_)
+            buffer.reset(new char[kImageBytes]);
+        if (background)
+            worker_ = std::thread([this] { run(); });
+    }
+    ~PieceQueue()
+    {
+        if (!worker_.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    PieceQueue(const PieceQueue&) = delete;
+    PieceQueue& operator=(const PieceQueue&) = delete;
+
+    // The buffer to fill next (kImageBytes), once Scintilla is done with it.
+    char* buffer()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_[next_] || failed_; });
+        if (failed_)
+            throw EMemoCapacity();
+        return buffers_[next_].get();
+    }
+    // Hands over the first length bytes of the buffer last asked for.
+    void submit(std::size_t length)
+    {
+        if (!worker_.joinable()) {
+            add(buffers_[next_].get(), length);
+            if (failed_)
+                throw EMemoCapacity();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            busy_[next_] = true;
+            lengths_[next_] = length;
+            queued_[queuedCount_++] = next_;
+        }
+        changed_.notify_all();
+        next_ ^= 1;
+    }
+    // Waits until every piece is in the document.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return (!busy_[0] && !busy_[1]) || failed_; });
+        if (failed_)
+            throw EMemoCapacity();
+    }
+
+private:
+    void add(const char* data, std::size_t length)
+    {
+        if (loader_->AddData(data, std::ptrdiff_t(length)) != Sci::SC_STATUS_OK)
+            failed_ = true;
+    }
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || queuedCount_ > 0; });
+            if (stop_)
+                return;
+            const int index = queued_[0];
+            queued_[0] = queued_[1];
+            --queuedCount_;
+            lock.unlock();
+            const bool added = loader_->AddData(buffers_[index].get(), std::ptrdiff_t(lengths_[index])) == Sci::SC_STATUS_OK;
+            lock.lock();
+            busy_[index] = false;
+            failed_ = failed_ || !added;
+            changed_.notify_all();
+        }
+    }
+
+    ILoader* const loader_;
+    std::array<std::unique_ptr<char[]>, 2> buffers_;
+    std::array<std::size_t, 2> lengths_{};
+    std::array<bool, 2> busy_{};
+    std::array<int, 2> queued_{};  // buffers waiting for the worker, in order
+    int queuedCount_ = 0;
+    int next_ = 0;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread worker_;
+};
 
 // The nearest position at or before `at` where UTF-8 text may be cut without splitting a sequence;
 // `lowest` is such a position already. byteAt reads the text.
@@ -406,7 +518,7 @@ public:
     {
         return int(utf8CodePoints(rangePointer(from, to - from), std::size_t(to - from)));
     }
-    // Makes a new document of the UTF-8 pieces, size bytes in all, that fill hands to the function
+    // Makes a new document of the UTF-8 pieces, size bytes in all, that fill hands to the queue
     // it is given, apart from the view, and shows it once it is complete. Empties the undo step;
     // the line starts are the caller's. Whatever fill throws, and running out of memory
     // (EMemoCapacity), leave the document shown as it was.
@@ -699,10 +811,11 @@ void Memo::Impl::load(long size, Fill&& fill)
     if (!loader)
         throw EMemoCapacity();
     auto release = qScopeGuard([loader] { loader->Release(); });
-    fill([loader](const char* data, std::size_t length) {
-        if (loader->AddData(data, std::ptrdiff_t(length)) != Sci::SC_STATUS_OK)
-            throw EMemoCapacity();
-    });
+    {
+        PieceQueue queue(loader, size >= kBackgroundBytes);
+        fill(queue);
+        queue.finish();
+    }
     release.dismiss();
     void* const document = loader->ConvertToDocument();
     sci(Sci::SCI_SETMODEVENTMASK, 0);
@@ -968,15 +1081,15 @@ void Memo::loadText(const TextSource& source)
         std::vector<int> starts;
         starts.reserve(std::size_t(size.breaks) + 2);
         ImageWriter writer(starts);
-        std::unique_ptr<char[]> piece(new char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16]);
-        d->load(long(size.utf8), [&](const auto& append) {
+        d->load(long(size.utf8), [&](PieceQueue& queue) {
             source([&](const char* data, qsizetype length) {
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
                     throw EMemoCapacity();
                 for (qsizetype at = 0; at < length; at += kPieceBytes) {
                     const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
-                    append(piece.get(), writer.write(data + at, count, piece.get()));
+                    char* const image = queue.buffer();
+                    queue.submit(writer.write(data + at, count, image));
                 }
             });
         });
@@ -984,6 +1097,8 @@ void Memo::loadText(const TextSource& source)
         d->chars_.assign(std::move(starts));
         d->modified_ = false;
     } catch (const std::bad_alloc&) {
+        throw EMemoCapacity();
+    } catch (const std::system_error&) {  // no thread to be had
         throw EMemoCapacity();
     }
 }
@@ -1038,9 +1153,10 @@ void Memo::translateText(const ByteTable& table)
         size += long(utf8ThroughTable(data, count, table, piece.get()));
         return true;
     });
-    d->load(size, [&](const auto& append) {
+    d->load(size, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-            append(piece.get(), utf8ThroughTable(data, count, table, piece.get()));
+            char* const image = queue.buffer();
+            queue.submit(utf8ThroughTable(data, count, table, image));
             return true;
         });
     });
