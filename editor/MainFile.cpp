@@ -71,7 +71,7 @@ void loadTextFile(platform::Memo& memo, const QString& name)
             decoder.finish();
             if (decoder.decodedLength() > kMaxTextLength)
                 throw platform::EMemoCapacity();
-        });
+        }, QFileInfo(name).size());
     } catch (const std::bad_alloc&) {
         throw platform::EMemoCapacity();
     }

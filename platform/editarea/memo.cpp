@@ -26,6 +26,7 @@
 #include <array>
 #include <climits>
 #include <condition_variable>
+#include <exception>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -523,7 +524,12 @@ public:
     // the line starts are the caller's. Whatever fill throws, and running out of memory
     // (EMemoCapacity), leave the document shown as it was.
     template <typename Fill>
-    void load(long size, Fill&& fill);
+    void load(long size, Fill&& fill) { load(createLoader(size), size, std::forward<Fill>(fill)); }
+    // The same into the document of a loader made for at least size bytes, which load releases.
+    template <typename Fill>
+    void load(ILoader* loader, long size, Fill&& fill);
+    // A loader of an empty document apart from the view, with room for size bytes and typing.
+    ILoader* createLoader(long size);
 
     // The text as held: Scintilla keeps it in two runs, before and after its gap. Reading the runs
     // where they lie never moves the gap, which would copy everything between its old and new place.
@@ -800,8 +806,7 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
     chars_.replace(first, removed, lengths.data(), count);
 }
 
-template <typename Fill>
-void Memo::Impl::load(long size, Fill&& fill)
+ILoader* Memo::Impl::createLoader(long size)
 {
     // The whole buffer at once, with room for typing: a buffer that grows is copied each time.
     sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
@@ -810,6 +815,12 @@ void Memo::Impl::load(long size, Fill&& fill)
     sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
     if (!loader)
         throw EMemoCapacity();
+    return loader;
+}
+
+template <typename Fill>
+void Memo::Impl::load(ILoader* loader, long size, Fill&& fill)
+{
     auto release = qScopeGuard([loader] { loader->Release(); });
     {
         PieceQueue queue(loader, size >= kBackgroundBytes);
@@ -1070,18 +1081,113 @@ void Memo::setText(const QByteArray& text)
     loadText([&text](const PieceSink& sink) { sink(text.constData(), text.size()); });
 }
 
-void Memo::loadText(const TextSource& source)
+namespace {
+
+// Sizes a text on a thread of its own and tells, as soon as its first piece is sized, how many
+// bytes of UTF-8 a character of it takes.
+class Sizing {
+public:
+    explicit Sizing(const Memo::TextSource& source) : thread_([this, &source] { run(source); }) {}
+    ~Sizing()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Sizing(const Sizing&) = delete;
+    Sizing& operator=(const Sizing&) = delete;
+
+    double firstRatio()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        started_.wait(lock, [this] { return ratio_ > 0; });
+        return ratio_;
+    }
+    // The whole text's size, once it is taken; rethrows what the source threw.
+    const ImageSize& result()
+    {
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return size_;
+    }
+
+private:
+    void run(const Memo::TextSource& source)
+    {
+        try {
+            source([this](const char* data, qsizetype length) {
+                size_.feed(data, length);
+                if (ratio_ == 0 && size_.chars > 0)
+                    tell(double(size_.utf8) / double(size_.chars));
+            });
+            size_.finish();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        if (ratio_ == 0)
+            tell(1);
+    }
+    void tell(double ratio)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ratio_ = ratio;
+        }
+        started_.notify_all();
+    }
+
+    ImageSize size_;
+    std::exception_ptr failure_;
+    double ratio_ = 0;  // written under the lock, read by this thread freely
+    std::mutex mutex_;
+    std::condition_variable started_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+void Memo::loadText(const TextSource& source, qint64 expectedLength)
 {
     try {
         ImageSize size;
-        source([&size](const char* data, qsizetype length) { size.feed(data, length); });
-        size.finish();
+        ILoader* loader = nullptr;
+        long room = 0;
+        const auto release = qScopeGuard([&loader] {
+            if (loader)
+                loader->Release();
+        });
+        if (expectedLength >= kBackgroundBytes && expectedLength < qint64(INT_MAX)) {
+            // The document's buffer, whose pages cost about as much as the sizing, is made while
+            // the text is sized, for the expected length at the share of longer images its first
+            // piece has and a little more (line breaks that grow); when that is too little, it
+            // is made again.
+            Sizing sizing(source);
+            const double estimate = double(expectedLength) * sizing.firstRatio() * (1.0 + 1.0 / 32) + 4096;
+            if (estimate < double(INT_MAX)) {
+                room = long(estimate);
+                try {
+                    loader = d->createLoader(room);
+                } catch (const EMemoCapacity&) {
+                    room = 0;  // perhaps the exact size fits
+                }
+            }
+            size = sizing.result();
+        } else {
+            source([&size](const char* data, qsizetype length) { size.feed(data, length); });
+            size.finish();
+        }
         if (size.chars >= qint64(INT_MAX) || size.utf8 >= qint64(INT_MAX))
             throw EMemoCapacity();
+        if (loader && room < size.utf8) {
+            loader->Release();
+            loader = nullptr;
+        }
+        if (!loader)
+            loader = d->createLoader(long(size.utf8));
         std::vector<int> starts;
         starts.reserve(std::size_t(size.breaks) + 2);
         ImageWriter writer(starts);
-        d->load(long(size.utf8), [&](PieceQueue& queue) {
+        d->load(std::exchange(loader, nullptr), long(size.utf8), [&](PieceQueue& queue) {
             source([&](const char* data, qsizetype length) {
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))

@@ -38,7 +38,9 @@ public:
     // pieces cut anywhere, otherwise as setText. source runs twice: once to size the text, once to
     // load it, so no copy of the whole text is made. The text stays as it was until the new one is
     // complete: whatever source throws, and running out of memory (EMemoCapacity), leave it so.
-    void loadText(const TextSource& source);
+    // expectedLength, when known (a file's size), lets the edit area make room for the text while
+    // source is sized on a thread of its own; source must then bear running on another thread.
+    void loadText(const TextSource& source, qint64 expectedLength = 0);
     // Empties the text; clears the modified flag and the undo step.
     void clear();
     int textLength() const;

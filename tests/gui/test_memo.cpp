@@ -413,7 +413,9 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
                 if (text[i] == '\r' && (cuts.empty() || cuts.back() < i + 1))
                     cuts.push_back(i + 1);
         std::sort(cuts.begin(), cuts.end());
-        memo.loadText(piecesOf(text, cuts));
+        // A large text is sized beside the making of its buffer, for the length told (right, far
+        // too small, or none).
+        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 4);
         QVERIFY2(memo.text() == text, qPrintable(QString::number(round)));
         QCOMPARE(memo.textLength(), length);
         QCOMPARE(memo.modified(), false);
@@ -441,15 +443,17 @@ void TestMemo::failedLoadKeepsTheText()
     memo.setText("old\r\ntext");
     memo.setSelStart(5);
     memo.replaceSelection("\xE4");
-    for (int failingRun : {1, 2}) {
+    for (int failingRun : {1, 2, 3, 4}) {
         int run = 0;
+        // Told a large length, the text is sized on a thread of its own, which must pass on the failure.
+        const qint64 expected = failingRun > 2 ? 10000000 : 0;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, memo.loadText([&](const platform::Memo::PieceSink& sink) {
             ++run;
             sink("new\r", 4);
-            if (run == failingRun)
+            if (run == (failingRun + 1) % 2 + 1)
                 throw std::runtime_error("read error");
             sink("\ntext", 5);
-        }));
+        }, expected));
         QCOMPARE(memo.text(), QByteArray("old\r\n\xE4text"));
         QCOMPARE(memo.lineStart(1), 5);
         QCOMPARE(memo.modified(), true);
