@@ -42,6 +42,8 @@ QByteArray utf8ToCp1252(const char* in, std::size_t length);
 // cp1252ToUtf8 of the 1252 text that utf8ToCp1252 gives, every byte b of it replaced by table[b],
 // in one pass; out holds kMaxUtf8PerCp1252 * length bytes.
 std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable& table, char* out);
+// The length of what utf8ThroughTable gives, without making it.
+std::size_t utf8ThroughTableLength(const char* in, std::size_t length, const ByteTable& table);
 // Cutting a UTF-8 text right before a byte that is no continuation byte leaves the two parts
 // converting to what the whole does: no sequence reaches across such a byte.
 constexpr bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

@@ -1250,15 +1250,14 @@ void Memo::translateText(const ByteTable& table)
     // The runs stay where they are: the shown document is not touched until the new one is there.
     const Impl::HeldRuns runs = d->heldRuns();
     const long length = runs[1].end;
-    std::unique_ptr<char[]> piece(new (std::nothrow) char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252]);
-    if (!piece)
-        throw EMemoCapacity();
     // The exact size of the result first, piece by piece: a document buffer that grows is copied.
     long size = 0;
     Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-        size += long(utf8ThroughTable(data, count, table, piece.get()));
+        size += long(utf8ThroughTableLength(data, count, table));
         return true;
     });
+    if (size >= long(INT_MAX))
+        throw EMemoCapacity();
     d->load(size, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
             char* const image = queue.buffer();
