@@ -7,6 +7,8 @@ spell; a few milliseconds for a blinking caret do not count); its peak memory is
 alternating which starts first, five runs each; the table gives medians and ratios.
 
 Usage: open_gui.py PROGRAM WORKDIR [--runs N] [--size MB] [--only NAME[,NAME]] [--out FILE]
+                   [--other LABEL=PROGRAM ...] [--no-scite]
+Other builds of the editor given with --other join the same alternation, each with its own rows.
 """
 import argparse
 import glob
@@ -185,6 +187,7 @@ def main():
     parser.add_argument("--only", default="", help="sample names, comma-separated")
     parser.add_argument("--out", default="", help="also write the table to this file")
     parser.add_argument("--no-scite", action="store_true")
+    parser.add_argument("--other", action="append", default=[], help="LABEL=PROGRAM, another build")
     args = parser.parse_args()
 
     size = args.size * 1000 * 1000
@@ -198,6 +201,9 @@ def main():
                    QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
         os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
         programs = [("Tarnex", [os.path.abspath(args.program)])]
+        for other in args.other:
+            label, _, path = other.partition("=")
+            programs.append((label, [os.path.abspath(path)]))
         if not args.no_scite:
             # 8-bit mode: the bytes as they are, as our edit area holds them; a second start must
             # not hand its file to the first.
@@ -206,11 +212,12 @@ def main():
         results = {}
         for name in names:
             for r in range(args.runs):
-                order = programs if r % 2 == 0 else programs[::-1]
+                # Each program starts first in turn.
+                order = programs[r % len(programs):] + programs[:r % len(programs)]
                 for label, command in order:
                     seconds, peak = run_once(command, files[name], env)
                     results.setdefault((name, label), []).append((seconds, peak))
-                    print(f"{name:14} {label:7} run {r + 1}: {seconds:6.3f} s, peak {peak / 1e6:7.1f} MB",
+                    print(f"{name:14} {label:10} run {r + 1}: {seconds:6.3f} s, peak {peak / 1e6:7.1f} MB",
                           file=sys.stderr, flush=True)
     finally:
         xvfb.terminate()
@@ -218,27 +225,26 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
 
     lines = []
-    header = "| file | size | Tarnex s | SciTE s | Tarnex/SciTE | Tarnex peak MB | peak/size | SciTE peak MB |"
+    header = "| file | size | program | s | SciTE s | /SciTE | peak MB | peak/size | SciTE peak MB |"
     lines.append(header)
     lines.append("|" + "|".join("---" for _ in range(header.count("|") - 1)) + "|")
+    editors = [label for label, _ in programs if label != "SciTE"]
     for name in names:
-        ours = results[(name, "Tarnex")]
-        ours_s = statistics.median(s for s, _ in ours)
-        ours_peak = statistics.median(p for _, p in ours)
         file_size = os.path.getsize(files[name])
-        if not args.no_scite:
-            theirs = results[(name, "SciTE")]
-            theirs_s = statistics.median(s for s, _ in theirs)
-            theirs_peak = statistics.median(p for _, p in theirs)
-            ratios = [a[0] / b[0] for a, b in zip(ours, theirs)]
-            ratio = f"{statistics.median(ratios):.2f}"
-            scite = f"{theirs_s:.3f}"
-            scite_peak = f"{theirs_peak / 1e6:.1f}"
-        else:
-            ratio = scite = scite_peak = "-"
-        per_size = f"{ours_peak / file_size:.2f}" if file_size else "-"
-        lines.append(f"| {name} | {file_size / 1e6:.0f} MB | {ours_s:.3f} | {scite} | {ratio} | "
-                     f"{ours_peak / 1e6:.1f} | {per_size} | {scite_peak} |")
+        theirs = results.get((name, "SciTE"))
+        for label in editors:
+            ours = results[(name, label)]
+            ours_s = statistics.median(s for s, _ in ours)
+            ours_peak = statistics.median(p for _, p in ours)
+            if theirs:
+                ratio = f"{statistics.median(a[0] / b[0] for a, b in zip(ours, theirs)):.2f}"
+                scite = f"{statistics.median(s for s, _ in theirs):.3f}"
+                scite_peak = f"{statistics.median(p for _, p in theirs) / 1e6:.1f}"
+            else:
+                ratio = scite = scite_peak = "-"
+            per_size = f"{ours_peak / file_size:.2f}" if file_size else "-"
+            lines.append(f"| {name} | {file_size / 1e6:.0f} MB | {label} | {ours_s:.3f} | {scite} | {ratio} | "
+                         f"{ours_peak / 1e6:.1f} | {per_size} | {scite_peak} |")
     table = "\n".join(lines)
     print(table)
     if args.out:
