@@ -52,6 +52,23 @@ public:
 namespace platform {
 namespace {
 
+// The calls through that interface. The library's own type information of it is not visible
+// here, so the sanitizer's check of the object's dynamic type cannot succeed and is left out.
+__attribute__((no_sanitize("vptr"))) int loaderRelease(Scintilla::ILoader* loader)
+{
+    return loader->Release();
+}
+
+__attribute__((no_sanitize("vptr"))) bool loaderAdd(Scintilla::ILoader* loader, const char* data, std::size_t length)
+{
+    return loader->AddData(data, std::ptrdiff_t(length)) == QsciScintillaBase::SC_STATUS_OK;
+}
+
+__attribute__((no_sanitize("vptr"))) void* loaderDocument(Scintilla::ILoader* loader)
+{
+    return loader->ConvertToDocument();
+}
+
 using Sci = QsciScintillaBase;
 using Scintilla::ILoader;
 
@@ -139,7 +156,7 @@ public:
 private:
     void add(const char* data, std::size_t length)
     {
-        if (loader_->AddData(data, std::ptrdiff_t(length)) != Sci::SC_STATUS_OK)
+        if (!loaderAdd(loader_, data, length))
             failed_ = true;
     }
     void run()
@@ -153,7 +170,7 @@ private:
             queued_[0] = queued_[1];
             --queuedCount_;
             lock.unlock();
-            const bool added = loader_->AddData(buffers_[index].get(), std::ptrdiff_t(lengths_[index])) == Sci::SC_STATUS_OK;
+            const bool added = loaderAdd(loader_, buffers_[index].get(), lengths_[index]);
             lock.lock();
             busy_[index] = false;
             failed_ = failed_ || !added;
@@ -821,14 +838,14 @@ ILoader* Memo::Impl::createLoader(long size)
 template <typename Fill>
 void Memo::Impl::load(ILoader* loader, long size, Fill&& fill)
 {
-    auto release = qScopeGuard([loader] { loader->Release(); });
+    auto release = qScopeGuard([loader] { loaderRelease(loader); });
     {
         PieceQueue queue(loader, size >= kBackgroundBytes);
         fill(queue);
         queue.finish();
     }
     release.dismiss();
-    void* const document = loader->ConvertToDocument();
+    void* const document = loaderDocument(loader);
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
     install(document);
@@ -1154,7 +1171,7 @@ void Memo::loadText(const TextSource& source, qint64 expectedLength)
         long room = 0;
         const auto release = qScopeGuard([&loader] {
             if (loader)
-                loader->Release();
+                loaderRelease(loader);
         });
         if (expectedLength >= kBackgroundBytes && expectedLength < qint64(INT_MAX)) {
             // The document's buffer, whose pages cost about as much as the sizing, is made while
@@ -1179,7 +1196,7 @@ void Memo::loadText(const TextSource& source, qint64 expectedLength)
         if (size.chars >= qint64(INT_MAX) || size.utf8 >= qint64(INT_MAX))
             throw EMemoCapacity();
         if (loader && room < size.utf8) {
-            loader->Release();
+            loaderRelease(loader);
             loader = nullptr;
         }
         if (!loader)
