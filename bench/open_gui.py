@@ -134,8 +134,8 @@ def run_once(command, path, env):
     """Seconds from the start of the process until idle, and its peak memory in bytes."""
     title = os.path.basename(path)
     start = time.monotonic()
-    proc = subprocess.Popen(command + [path], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    log = tempfile.TemporaryFile()
+    proc = subprocess.Popen(command + [path], env=env, stdout=subprocess.DEVNULL, stderr=log)
     try:
         samples = []  # (time, CPU ns)
         shown = False
@@ -143,7 +143,9 @@ def run_once(command, path, env):
         while True:
             now = time.monotonic()
             if proc.poll() is not None:
-                raise RuntimeError(f"{command[0]} ended with {proc.returncode} on {title}")
+                log.seek(0)
+                said = log.read().decode(errors="replace")[-2000:]
+                raise RuntimeError(f"{command[0]} ended with {proc.returncode} on {title}:\n{said}")
             if now - start > RUN_TIMEOUT:
                 raise RuntimeError(f"{command[0]} did not become idle on {title}")
             cpu = cpu_ns(proc.pid)
@@ -163,6 +165,7 @@ def run_once(command, path, env):
         if proc.poll() is None:
             proc.send_signal(signal.SIGKILL)
         proc.wait()
+        log.close()
 
 
 def start_x():
