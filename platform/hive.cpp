@@ -1,6 +1,8 @@
 // Reading, writing and atomically replacing the REGEDIT4 file of the current user's registry hive.
 #include "platform/hive.h"
 
+#include "platform/cp1252.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -340,6 +342,39 @@ void formatValue(const RegValue& value, QByteArray& out)
     out += '\n';
 }
 
+// Length of the valid UTF-8 sequence that starts the bytes (RFC 3629: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), 0 when none does.
+int utf8SequenceLength(QByteArrayView bytes)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : low;
+        high = lead == 0xed ? 0x9f : high;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : low;
+        high = lead == 0xf4 ? 0x8f : high;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
 // ---- files ---------------------------------------------------------------------------------
 
 class Fd {
@@ -472,6 +507,26 @@ QByteArray formatHive(const HiveData& hive)
     }
     out += '\n';
     return out;
+}
+
+QString hiveText(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const int length = utf8SequenceLength(bytes.sliced(at));
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(start, at - start));
+        text += QChar(cp1252ToUnicode(static_cast<unsigned char>(bytes.at(at))));
+        start = ++at;
+    }
+    text += QString::fromUtf8(bytes.sliced(start));
+    return text;
 }
 
 QString currentUserHivePath()

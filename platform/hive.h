@@ -47,6 +47,11 @@ bool parseHive(const QByteArray& text, HiveData& hive);
 // The REGEDIT4 text of a hive; parseHive gives back the same keys and values byte for byte.
 QByteArray formatHive(const HiveData& hive);
 
+// The characters of a text stored in the hive. The hive holds texts as UTF-8; a byte that is no
+// part of a valid UTF-8 sequence (a hand-edited hive, one converted from a 1252 export) is read
+// as its 1252 character, so no text is lost to replacement characters.
+QString hiveText(QByteArrayView bytes);
+
 // $XDG_CONFIG_HOME/tarnex/registry.reg, with ~/.config when the variable is unset or not
 // absolute. Looked up at every call.
 QString currentUserHivePath();

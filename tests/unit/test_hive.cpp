@@ -198,6 +198,33 @@ TEST(HiveText, RefusesWhatIsNotAHive)
     }
 }
 
+// UTF-8 is read as such; every byte that is no part of a valid sequence is its 1252 character.
+TEST(HiveText, BytesThatAreNotUtf8ReadAsTheir1252Characters)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"", QString()},
+        {"C:\\Texte", QStringLiteral("C:\\Texte")},
+        {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80", QStringLiteral("Grüße € ") + QString::fromUcs4(U"\U0001F600", 1)},
+        {"C:\\Gr\xfc\xdf" "e.txt", QStringLiteral("C:\\Grüße.txt")},
+        {"\x80\x81\x8d\x9f\xff", QString::fromUtf16(u"€\u0081\u008dŸÿ")},
+        {"\xc3\xbc und \xfc", QStringLiteral("ü und ü")},      // both in one text
+        {"\xc0\xaf", QStringLiteral("À¯")},                     // overlong "/"
+        {"\xed\xa0\x80", QStringLiteral("í\u00a0€")},          // a surrogate
+        {"\xf4\x90\x80\x80", QStringLiteral("ô\u0090€€")},     // beyond U+10FFFF
+        {"ab\xe2\x82", QStringLiteral("abâ‚")},                 // cut short at the end
+        {"\xe2\x82x", QStringLiteral("â‚x")},                    // cut short before ASCII
+    };
+    for (const Case& c : cases) {
+        const QString text = hiveText(c.bytes);
+        EXPECT_EQ(text, c.text) << c.bytes.toHex().constData() << " -> " << qPrintable(text);
+        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << c.bytes.toHex().constData();
+    }
+}
+
 TEST_F(HiveTest, HivePathFollowsXdgConfigHome)
 {
     EXPECT_EQ(currentUserHivePath(), hivePath());

@@ -195,6 +195,13 @@ TEST_F(RegistryTest, ReadsAndWritesFollowTheRegistryRules)
         {"text without terminating zero", storeV(REG_SZ, QByteArray("abc")), RunAs::ThisProcess, readString, "abc", false},
         {"expandable text stays unexpanded", storeV(REG_EXPAND_SZ, QByteArray("%HOME%/a") + '\0'), RunAs::ThisProcess, readString, "%HOME%/a", false},
         {"UTF-8 text", storeV(REG_SZ, QByteArray("Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac") + '\0'), RunAs::ThisProcess, readString, QStringLiteral("Grüße €"), false},
+        {"1252 text", storeV(REG_SZ, QByteArray("C:\\Gr\xfc\xdf" "e.txt") + '\0'), RunAs::ThisProcess, readString, QStringLiteral("C:\\Grüße.txt"), false},
+        {"1252 text written back keeps its characters", storeV(REG_SZ, QByteArray("Gr\xfc\xdf" "e") + '\0'), RunAs::ThisProcess,
+         [] {
+             WriteRegString(kKey, QStringLiteral("V"), ReadRegString(kKey, QStringLiteral("V"), QString()));
+             return raw(kSubKey, QStringLiteral("V")) + " " + ReadRegString(kKey, QStringLiteral("V"), QString());
+         },
+         QStringLiteral("1:4772c3bcc39f6500 Grüße"), false},
         {"REG_BINARY of 4 bytes as integer", storeV(REG_BINARY, dword(3)), RunAs::ThisProcess, readInteger, "7", false},
         {"DWORD data longer than 4 bytes", storeV(REG_DWORD, QByteArray(8, '\1')), RunAs::ThisProcess, readInteger, "7", false},
         {"DWORD data of 2 bytes", storeV(REG_DWORD, QByteArray("\x2c\x01", 2)), RunAs::ThisProcess, readInteger, "300", false},
