@@ -1,7 +1,7 @@
 // Reading, writing and atomically replacing the REGEDIT4 file of the current user's registry hive.
 #include "platform/services/hive.h"
 
-#include "platform/cp1252.h"
+#include "platform/core/cp1252.h"
 
 #include <QDateTime>
 #include <QDir>
