@@ -65,7 +65,18 @@ public:
 protected:
     bool haveGio() const { return !program_.isEmpty(); }
 
-    void showMessage(const QString& text) { message_->setText(text); }
+    // The dialog grows when the message wraps onto more lines than there is room for. Before the
+    // dialog shows, its first size is made to fit the message anyway.
+    void showMessage(const QString& text)
+    {
+        message_->setText(text);
+        if (!isVisible())
+            return;
+        layout()->activate();
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
 
     void showMissingGio()
     {
@@ -123,7 +134,9 @@ public:
             showMissingGio();
             address_->setEnabled(false);
             connectButton_->setEnabled(false);
+            return;
         }
+        address_->setFocus();
     }
 
 private:
