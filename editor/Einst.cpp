@@ -5,6 +5,7 @@
 #include "editor/settings.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "platform/focuskeeper.h"
 #include "platform/fontdialog.h"
 #include "platform/spinedit.h"
 
@@ -181,6 +182,7 @@ void TFEinst::Init()
         move(screen->availableGeometry().center() - rect().center());
     setWindowModality(Qt::ApplicationModal);
     BnOkay->setFocus();
+    const platform::FocusKeeper focus;
     exec();
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/shellstart.h"
 #include "editor/formsupport.h"
+#include "platform/focuskeeper.h"
 #include "platform/fontdialog.h"
 #include "platform/jpeg.h"
 
@@ -164,6 +165,7 @@ void TFProgInfo::ShowInfo()
     }
     setWindowModality(Qt::ApplicationModal);
     BnOkay->setFocus();
+    const platform::FocusKeeper focus;
     exec();
 }
 

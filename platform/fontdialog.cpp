@@ -1,6 +1,7 @@
 // The font dialog: face, style, size in points, underline, strike-out, one of sixteen colours, a sample.
 #include "platform/fontdialog.h"
 
+#include "platform/focuskeeper.h"
 #include "platform/qtmodalui.h"
 
 #include <QApplication>
@@ -340,6 +341,7 @@ bool QtModalUi::runFontDialog(FontDialogState& state)
 {
     FontDialog dialog(state, QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
+    const FocusKeeper focus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     state = dialog.chosen();

@@ -1,4 +1,5 @@
 // The network-drive dialogs: connect a share with "gio mount", disconnect one of the mounted shares.
+#include "platform/focuskeeper.h"
 #include "platform/netdrive.h"
 #include "platform/qtmodalui.h"
 
@@ -257,12 +258,14 @@ private:
 
 bool QtModalUi::runConnectNetworkDriveDialog()
 {
+    const FocusKeeper focus;
     ConnectDialog dialog;
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtModalUi::runDisconnectNetworkDriveDialog()
 {
+    const FocusKeeper focus;
     DisconnectDialog dialog;
     return dialog.exec() == QDialog::Accepted;
 }
