@@ -3,11 +3,11 @@
 
 #include "editor/formsupport.h"
 #include "editor/settings.h"
-#include "platform/application.h"
-#include "platform/errors.h"
-#include "platform/focuskeeper.h"
-#include "platform/fontdialog.h"
-#include "platform/spinedit.h"
+#include "platform/ui/application.h"
+#include "platform/core/errors.h"
+#include "platform/core/fontrules.h"
+#include "platform/dialogs/focuskeeper.h"
+#include "platform/ui/spinedit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 
 #include "base/shellstart.h"
 #include "editor/formsupport.h"
-#include "platform/focuskeeper.h"
-#include "platform/fontdialog.h"
-#include "platform/jpeg.h"
+#include "platform/core/fontrules.h"
+#include "platform/core/jpeg.h"
+#include "platform/dialogs/focuskeeper.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // The printer set-up dialog: paper, orientation and margins of the program's printer.
-#include "platform/focuskeeper.h"
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/focuskeeper.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QPageLayout>
