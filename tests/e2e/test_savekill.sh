@@ -84,7 +84,7 @@ save_once() {
         "$FILE_GEN $BACKUP_GEN" | "$((FILE_GEN + 1)) $BACKUP_GEN" | "$((FILE_GEN + 1)) $FILE_GEN") ;;
         *) fail "after a kill at ${1:-the end}: file $file, backup $backup (were $FILE_GEN, $BACKUP_GEN)" ;;
     esac
-    [ -n "${TARNEX_DEBUG:-}" ] && echo "kill ${1:-none}: file $FILE_GEN->$file backup $BACKUP_GEN->$backup left: $(helpers | tr '\n' ' ')" >&2
+    echo "kill ${1:-none}: file $FILE_GEN->$file backup $BACKUP_GEN->$backup left: $(helpers | tr '\n' ' ')" >&2
     FILE_GEN="$file"
     BACKUP_GEN="$backup"
     local left
