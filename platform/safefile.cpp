@@ -158,6 +158,15 @@ bool isHelperOf(const QByteArray& entry, const QByteArray& name)
 // was killed. Where another program holds an exclusive lock, no save can remove the file either.
 void holdShared(int fd) { ::flock(fd, LOCK_SH | LOCK_NB); }
 
+// A descriptor of an existing regular file only to lock it: read-only, or write-only for a file
+// its owner may not read (opened so, it is not changed). Never through a link, never blocking.
+int openToLock(int dirFd, const char* name)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::openat(dirFd, name, O_RDONLY | kFlags);
+    return fd >= 0 || errno != EACCES ? fd : ::openat(dirFd, name, O_WRONLY | kFlags);
+}
+
 // Removes what interrupted saves of the named files left in the folder: regular files of the
 // helper pattern that no running save holds. Anything else of such a name stays.
 void removeLeftovers(const QByteArray& folder, const QList<QByteArray>& names)
@@ -176,8 +185,10 @@ void removeLeftovers(const QByteArray& folder, const QList<QByteArray>& names)
     }
     ::closedir(dir);
     for (const QByteArray& entry : found) {
-        Fd file(::openat(dirFd.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat held, named;
+        if (::fstatat(dirFd.get(), entry.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;  // never opened: a device may act on being opened
+        Fd file(openToLock(dirFd.get(), entry.constData()));
         if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)
             || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
@@ -423,7 +434,7 @@ bool replaceByRename(const SaveRequest& request, const Target& target)
     QByteArray staged;
     bool stagedByRename = false;
     if (!target.backup.isEmpty()) {
-        oldFile.reset(::open(target.path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        oldFile.reset(openToLock(AT_FDCWD, target.path.constData()));
         if (oldFile.get() >= 0)
             holdShared(oldFile.get());
         for (int attempt = 0; attempt < 100 && staged.isEmpty(); ++attempt) {

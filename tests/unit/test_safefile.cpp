@@ -678,6 +678,7 @@ TEST_F(SafeFile, NextSaveRemovesWhatAKilledSaveLeft)
     for (const QString& name : resembling)
         writeBytes(path(name), "fremd");
     ASSERT_TRUE(QDir().mkpath(path(".Brief.txt.tarnex-ordner")));
+    ASSERT_EQ(::mkfifo(path(".Brief.txt.tarnex-fifo1").toUtf8().constData(), 0644), 0);
     writeBytes(path("ziel"), "ziel");
     ASSERT_EQ(::symlink("ziel", path(".Brief.txt.tarnex-link").toUtf8().constData()), 0);
 
@@ -709,7 +710,7 @@ TEST_F(SafeFile, NextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_NE(before.st_ino, after.st_ino) << "the staged link made the save go in place";
     EXPECT_EQ(readBytes(file), documentText(false));
     EXPECT_EQ(readBytes(path("Brief.~tx")), kOriginal);
-    QStringList expected = resembling + QStringList{".Brief.txt.tarnex-ordner", ".Brief.txt.tarnex-link",
+    QStringList expected = resembling + QStringList{".Brief.txt.tarnex-ordner", ".Brief.txt.tarnex-link", ".Brief.txt.tarnex-fifo1",
                                                     ".Brief.txt.tarnex-held1", "Brief.txt", "Brief.~tx", "ziel"};
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
