@@ -1,9 +1,9 @@
 // The edit area on QScintilla: 1252 text held as UTF-8 images, the edit control's rules kept here.
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
-#include "platform/cp1252.h"
-#include "platform/errors.h"
-#include "platform/linestarts.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/errors.h"
+#include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
