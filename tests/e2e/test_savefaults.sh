@@ -4,6 +4,8 @@
 # lives on with the text still modified, and nothing is left behind; a symbolic link at the
 # backup's name is replaced itself, never written through.
 source "$(dirname "$0")/lib.sh"
+# A failure also shows what the program printed.
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/app.log" ] && sed 's/^/program: /' "$WORK/app.log" >&2; exit 1; }
 TARNEX="$(realpath "$PROGRAM")"
 mkdir -p "$WORK/Texte"
 cd "$WORK/Texte"

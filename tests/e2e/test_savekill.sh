@@ -6,6 +6,8 @@
 # Then the same on a file system without unnamed files (a preloaded library refuses O_TMPFILE),
 # where every kill during the write leaves a helper file that the next save must remove.
 source "$(dirname "$0")/lib.sh"
+# A failure also shows what the program printed.
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/app.log" ] && sed 's/^/program: /' "$WORK/app.log" >&2; exit 1; }
 TARNEX="$(realpath "$PROGRAM")"
 DIR="$WORK/Texte"
 FILE="$DIR/Brief.txt"
