@@ -170,9 +170,11 @@ def run_once(command, path, env):
 
 def start_x():
     read_fd, write_fd = os.pipe()
+    # -noreset: between two runs the server has no client, and a program connecting while it
+    # reset after the last one could not open the display.
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         number = f.readline().strip()
