@@ -352,10 +352,10 @@ public:
     bool strikePending = false;
 };
 
-QMouseEvent withoutAltOrCtrl(const QMouseEvent& e)
+QMouseEvent withoutAlt(const QMouseEvent& e)
 {
     return QMouseEvent(e.type(), e.position(), e.scenePosition(), e.globalPosition(), e.button(), e.buttons(),
-        e.modifiers() & ~(Qt::AltModifier | Qt::ControlModifier), e.pointingDevice());
+        e.modifiers() & ~Qt::AltModifier, e.pointingDevice());
 }
 
 // The QScintilla widget with the edit control's keyboard, input method and clipboard rules.
@@ -386,25 +386,25 @@ protected:
         e->ignore();
     }
 
-    // Alt with the mouse would make a rectangular selection, Ctrl a second one: the edit control
-    // has one selection, so the mouse acts as without them.
+    // Alt with the mouse would make a rectangular selection: the edit control has one selection
+    // of one start and length, and its mouse acts as without Alt.
     void mousePressEvent(QMouseEvent* e) override
     {
-        QMouseEvent plain = withoutAltOrCtrl(*e);
+        QMouseEvent plain = withoutAlt(*e);
         QsciScintilla::mousePressEvent(&plain);
         e->setAccepted(plain.isAccepted());
     }
 
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        QMouseEvent plain = withoutAltOrCtrl(*e);
+        QMouseEvent plain = withoutAlt(*e);
         QsciScintilla::mouseMoveEvent(&plain);
         e->setAccepted(plain.isAccepted());
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        QMouseEvent plain = withoutAltOrCtrl(*e);
+        QMouseEvent plain = withoutAlt(*e);
         QsciScintilla::mouseDoubleClickEvent(&plain);
         e->setAccepted(plain.isAccepted());
     }
@@ -480,9 +480,6 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
         command->setAlternateKey(0);
     }
     sci(Sci::SCI_CLEARALLCMDKEYS);
-    // One selection, as the edit control has.
-    sci(Sci::SCI_SETMULTIPLESELECTION, 0);
-    sci(Sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 0);
 
     QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit,
         [this](int pos, int type, const char*, int length, int, int, int, int, int, int) {

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -192,6 +194,8 @@ private slots:
     void editorFont();
     void keysAsTheEditControl_data();
     void keysAsTheEditControl();
+    void mouseMakesOneSelection();
+    void noZoom();
 };
 
 // Text, line count, the lines (as the control holds them, the empty last one included), and for
@@ -1142,6 +1146,60 @@ void TestMemo::keysAsTheEditControl()
     QCOMPARE(memo.text(), text);
     QCOMPARE(memo.selStart(), selStart);
     QCOMPARE(memo.selLength(), selLength);
+}
+
+// Alt would make a rectangular selection and Ctrl a second one: the edit control has one selection.
+void TestMemo::mouseMakesOneSelection()
+{
+    Memo memo;
+    memo.resize(400, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setText("abcd\r\nefgh\r\nijkl");
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo.editWidget());
+    QWidget* view = area->viewport();
+    const int lineHeight = QFontMetrics(memo.editorFont()).height();
+    const auto at = [&](int column, int line) {
+        return QPoint(1 + column * QFontMetrics(memo.editorFont()).horizontalAdvance(QLatin1Char('a')),
+            line * lineHeight + lineHeight / 2);
+    };
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, at(1, 0));
+    QMouseEvent move(QEvent::MouseMove, at(2, 2), view->mapToGlobal(at(2, 2)), Qt::NoButton, Qt::LeftButton,
+        Qt::AltModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, at(2, 2));
+    // A run of text over three lines, and the clipboard gets that run, not a block of columns.
+    QCOMPARE(memo.selStart(), 1);
+    QVERIFY2(memo.selLength() > 8, qPrintable(QString::number(memo.selLength())));
+    memo.copyToClipboard();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(memo.selText()).replace("\r\n", "\n"));
+
+    memo.setText("abcd\r\nefgh");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(1, 0));
+    QTest::qWait(500);  // no double click
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, at(1, 1));
+    typeChars(memo.editWidget(), QStringLiteral("X"));
+    QCOMPARE(memo.text(), b("abcd\r\neXfgh"));
+}
+
+// Neither Ctrl with the wheel nor a zoom key of the control underneath changes the text's size.
+void TestMemo::noZoom()
+{
+    Memo memo;
+    memo.resize(400, 120);
+    memo.show();
+    memo.setText("MMMMMMMM\r\nWWWWWWWW");
+    const Ink before = render(memo, Qt::black);
+    QWidget* view = qobject_cast<QAbstractScrollArea*>(memo.editWidget())->viewport();
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        sendKey(memo.editWidget(), Qt::Key_Plus, Qt::ControlModifier, QString());
+        sendKey(memo.editWidget(), Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier, QString());
+    }
+    QCOMPARE(render(memo, Qt::black).dark, before.dark);
+    QCOMPARE(memo.text(), b("MMMMMMMM\r\nWWWWWWWW"));
 }
 
 TARNEX_TEST_MAIN(TestMemo)

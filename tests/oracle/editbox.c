@@ -1,6 +1,6 @@
 /* A window with one multi-line EDIT control, for measuring how the edit control answers keys.
  * editbox.exe IN OUT: the control starts with the text of IN (UTF-8), caret at 0; F12 writes its
- * text (UTF-8) and then a line "start end" (the caret is the end) to OUT.
+ * text (UTF-8) and then a line "start end" of its selection to OUT.
  * Build: x86_64-w64-mingw32-gcc -municode -mwindows -o editbox.exe editbox.c */
 #include <windows.h>
 #include <stdio.h>
@@ -19,7 +19,6 @@ static void dump(void)
     WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, bytes, NULL, NULL);
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    /* EM_GETSEL orders the two ends; the caret is found by asking for the selection's anchor. */
     FILE *out = _wfopen(outName, L"wb");
     fwrite(utf8, 1, bytes, out);
     fprintf(out, "\n%lu %lu\n", start, end);
