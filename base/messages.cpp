@@ -1,8 +1,8 @@
 // Warning and error boxes through the application object, and the input box through the modal interface.
 #include "base/messages.h"
 
-#include "platform/application.h"
-#include "platform/modalui.h"
+#include "platform/ui/application.h"
+#include "platform/dialogs/modalui.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "base/recentfiles.h"
 
 #include "base/registry.h"
-#include "platform/codepages.h"
-#include "platform/cp1252.h"
-#include "platform/errors.h"
+#include "platform/core/codepages.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/errors.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // Typed registry access over the current user's hive.
 #include "base/registry.h"
 
-#include "platform/errors.h"
-#include "platform/hive.h"
+#include "platform/core/errors.h"
+#include "platform/services/hive.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "base/shellstart.h"
 
 #include "base/messages.h"
-#include "platform/shell.h"
+#include "platform/services/shell.h"
 
 #include <QApplication>
 

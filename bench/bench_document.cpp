@@ -4,9 +4,9 @@
 #include "editor/Main.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
-#include "platform/application.h"
-#include "platform/memo.h"
-#include "platform/safefile.h"
+#include "platform/ui/application.h"
+#include "platform/editarea/memo.h"
+#include "platform/services/safefile.h"
 
 #include <benchmark/benchmark.h>
 

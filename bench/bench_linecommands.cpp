@@ -2,9 +2,9 @@
 // deleting 1000 lines in the middle of them, through the main window's commands.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "platform/application.h"
-#include "platform/memo.h"
-#include "platform/qtmodalui.h"
+#include "platform/ui/application.h"
+#include "platform/editarea/memo.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <benchmark/benchmark.h>
 

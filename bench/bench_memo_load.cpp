@@ -1,6 +1,6 @@
 // Benchmark: setting and reading a 100 MB 1252 text in the edit area, and the conversion alone.
-#include "platform/cp1252.h"
-#include "platform/memo.h"
+#include "platform/core/cp1252.h"
+#include "platform/editarea/memo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Benchmark: one keystroke, paste, cut and undo at the start and at the end of a 100 MB text.
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
 #include <benchmark/benchmark.h>
 

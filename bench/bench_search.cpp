@@ -6,10 +6,10 @@
 #include "base/exedir.h"
 #include "editor/Main.h"
 #include "editor/search.h"
-#include "platform/application.h"
-#include "platform/codepages.h"
-#include "platform/memo.h"
-#include "platform/qtmodalui.h"
+#include "platform/ui/application.h"
+#include "platform/core/codepages.h"
+#include "platform/editarea/memo.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 
 #include "editor/formsupport.h"
 #include "editor/settings.h"
-#include "platform/application.h"
-#include "platform/errors.h"
-#include "platform/fontdialog.h"
-#include "platform/spinedit.h"
+#include "platform/ui/application.h"
+#include "platform/core/errors.h"
+#include "platform/core/fontrules.h"
+#include "platform/ui/spinedit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

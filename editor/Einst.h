@@ -1,7 +1,7 @@
 // The settings dialog: the options page "Allgemein" and the fonts page "Schriften".
 #pragma once
 
-#include "platform/modalui.h"
+#include "platform/dialogs/modalui.h"
 
 #include <QDialog>
 

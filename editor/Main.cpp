@@ -5,10 +5,10 @@
 #include "base/recentfiles.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
-#include "platform/application.h"
-#include "platform/fontdialog.h"
-#include "platform/memo.h"
-#include "platform/statusbar.h"
+#include "platform/ui/application.h"
+#include "platform/core/fontrules.h"
+#include "platform/editarea/memo.h"
+#include "platform/ui/statusbar.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The main window: the edit area between tool bar and status bar, the menu, and every command.
 #pragma once
 
-#include "platform/modalui.h"
+#include "platform/dialogs/modalui.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "base/messages.h"
 #include "editor/Main.h"
 #include "editor/linecommands.h"
-#include "platform/application.h"
-#include "platform/memo.h"
-#include "platform/statusbar.h"
+#include "platform/ui/application.h"
+#include "platform/editarea/memo.h"
+#include "platform/ui/statusbar.h"
 
 #include <QScopeGuard>
 

@@ -7,11 +7,11 @@
 #include "base/registry.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
-#include "platform/errors.h"
-#include "platform/memo.h"
-#include "platform/modalui.h"
-#include "platform/safefile.h"
-#include "platform/statusbar.h"
+#include "platform/core/errors.h"
+#include "platform/editarea/memo.h"
+#include "platform/dialogs/modalui.h"
+#include "platform/services/safefile.h"
+#include "platform/ui/statusbar.h"
 
 #include <QComboBox>
 #include <QDir>

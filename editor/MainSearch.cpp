@@ -4,9 +4,9 @@
 #include "editor/conversion.h"
 #include "editor/search.h"
 #include "editor/textpieces.h"
-#include "platform/cp1252.h"
-#include "platform/finddialog.h"
-#include "platform/memo.h"
+#include "platform/core/cp1252.h"
+#include "platform/dialogs/finddialog.h"
+#include "platform/editarea/memo.h"
 
 #include <QAction>
 

@@ -3,8 +3,8 @@
 #include "editor/Main.h"
 #include "editor/Proginfo.h"
 #include "editor/settings.h"
-#include "platform/fontdialog.h"
-#include "platform/memo.h"
+#include "platform/core/fontrules.h"
+#include "platform/editarea/memo.h"
 
 #include <QLabel>
 

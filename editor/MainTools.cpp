@@ -3,8 +3,8 @@
 
 #include "base/messages.h"
 #include "base/shellstart.h"
-#include "platform/modalui.h"
-#include "platform/shell.h"
+#include "platform/dialogs/modalui.h"
+#include "platform/services/shell.h"
 
 #include <cstdint>
 

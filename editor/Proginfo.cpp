@@ -3,8 +3,8 @@
 
 #include "base/shellstart.h"
 #include "editor/formsupport.h"
-#include "platform/fontdialog.h"
-#include "platform/jpeg.h"
+#include "platform/core/fontrules.h"
+#include "platform/core/jpeg.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Character-set conversion of a document: one table lookup per character, inside the edit area.
 #include "editor/conversion.h"
 
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Small helpers the editor's dialogs share: running a handler under the default error handler, text colours.
 #pragma once
 
-#include "platform/application.h"
+#include "platform/ui/application.h"
 
 #include <QColor>
 #include <QPalette>

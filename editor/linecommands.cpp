@@ -2,7 +2,7 @@
 #include "editor/linecommands.h"
 
 #include "base/fileutils.h"
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

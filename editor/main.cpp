@@ -1,7 +1,7 @@
 // The program: base start-up, application title, the main window and the message loop.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "platform/application.h"
+#include "platform/ui/application.h"
 
 int main(int argc, char** argv)
 {

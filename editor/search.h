@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/textpieces.h"
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 
 #include "base/exedir.h"
 #include "base/registry.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <limits>
 

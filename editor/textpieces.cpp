@@ -1,7 +1,7 @@
 // The edit area's text as pieces.
 #include "editor/textpieces.h"
 
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
 TextPieces PiecesOf(const platform::Memo& memo)
 {

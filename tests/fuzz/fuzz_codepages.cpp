@@ -1,5 +1,5 @@
 // Fuzzes the code-page services: upper case and the OEM 850 <-> ANSI 1252 conversions.
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 #include <cstdint>
 #include <cstdlib>

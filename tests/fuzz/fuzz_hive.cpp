@@ -1,5 +1,5 @@
 // Fuzzes the hive's text form: whatever parses comes back with the same keys and values once written and read again.
-#include "platform/hive.h"
+#include "platform/services/hive.h"
 
 #include <cstdint>
 #include <cstdlib>

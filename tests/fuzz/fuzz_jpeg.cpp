@@ -1,5 +1,5 @@
 // Fuzzes the JPEG decoder: any input ends in a picture or a refusal, never in a crash or exit.
-#include "platform/jpeg.h"
+#include "platform/core/jpeg.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "editor/Main.h"
 #include "editor/Proginfo.h"
 #include "editor/settings.h"
-#include "platform/cp1252.h"
-#include "platform/finddialog.h"
-#include "platform/hive.h"
-#include "platform/memo.h"
+#include "platform/core/cp1252.h"
+#include "platform/dialogs/finddialog.h"
+#include "platform/services/hive.h"
+#include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAction>

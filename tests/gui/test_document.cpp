@@ -5,8 +5,8 @@
 #include "base/registry.h"
 #include "editor/Main.h"
 #include "editor/settings.h"
-#include "platform/memo.h"
-#include "platform/statusbar.h"
+#include "platform/editarea/memo.h"
+#include "platform/ui/statusbar.h"
 #include "testui.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // bindings never run beside the menu's.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>

@@ -4,7 +4,7 @@
 #include "editor/Einst.h"
 #include "editor/Main.h"
 #include "editor/settings.h"
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAction>

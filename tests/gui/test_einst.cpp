@@ -2,9 +2,9 @@
 #include "base/registry.h"
 #include "editor/Einst.h"
 #include "editor/settings.h"
-#include "platform/fontdialog.h"
-#include "platform/hive.h"
-#include "platform/spinedit.h"
+#include "platform/dialogs/fontdialog.h"
+#include "platform/services/hive.h"
+#include "platform/ui/spinedit.h"
 #include "testui.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The real open and save dialogs: German texts, the class library's filters, presets, the kept
 // filter index, and the rule that the folder of a typed name must exist.
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/qtmodalui.h"
 #include "testui.h"
 
 #include <QComboBox>

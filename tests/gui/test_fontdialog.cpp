@@ -1,6 +1,7 @@
 // Widget tests of the font dialog: German texts, preset from a whole font, the chosen font, refused entries, the modal run.
-#include "platform/fontdialog.h"
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/fontdialog.h"
+#include "platform/core/fontrules.h"
+#include "platform/dialogs/qtmodalui.h"
 #include "testui.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The line commands on a bare edit area: texts, selections, results and the modified flag.
 #include "editor/linecommands.h"
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>

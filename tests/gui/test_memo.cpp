@@ -1,8 +1,8 @@
 // Widget tests of the edit area: lines, bytes, selection, undo, modified flag, size limit, clipboard, keys.
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
-#include "platform/codepages.h"
-#include "platform/cp1252.h"
+#include "platform/core/codepages.h"
+#include "platform/core/cp1252.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>

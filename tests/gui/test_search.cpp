@@ -1,10 +1,10 @@
 // The search and conversion commands on the real main window: find dialog, F3, warnings, conversion.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "platform/codepages.h"
-#include "platform/cp1252.h"
-#include "platform/finddialog.h"
-#include "platform/memo.h"
+#include "platform/core/codepages.h"
+#include "platform/core/cp1252.h"
+#include "platform/dialogs/finddialog.h"
+#include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAction>

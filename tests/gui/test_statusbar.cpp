@@ -2,8 +2,8 @@
 // menu entries, and the typed Tab that goes in as a blank.
 #include "base/exedir.h"
 #include "editor/Main.h"
-#include "platform/memo.h"
-#include "platform/statusbar.h"
+#include "platform/editarea/memo.h"
+#include "platform/ui/statusbar.h"
 #include "testui.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 // The real printer set-up and network-drive dialogs, the latter driving a stand-in gio on PATH.
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/qtmodalui.h"
 #include "testui.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "base/exedir.h"
 #include "base/shellstart.h"
 #include "editor/Main.h"
-#include "platform/memo.h"
-#include "platform/shell.h"
+#include "platform/editarea/memo.h"
+#include "platform/services/shell.h"
 #include "testui.h"
 
 #include <QAction>

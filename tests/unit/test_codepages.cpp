@@ -1,5 +1,5 @@
 // Tests of the code-page tables against reference lists of what Windows gives for every byte.
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the 1252 <-> Unicode tables and the whole-text conversions.
-#include "platform/cp1252.h"
+#include "platform/core/cp1252.h"
 
 #include <gtest/gtest.h>
 

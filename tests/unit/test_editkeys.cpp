@@ -1,5 +1,5 @@
 // Tests of the edit control's key table and of where its word keys stop.
-#include "platform/editkeys.h"
+#include "platform/editarea/editkeys.h"
 
 #include <gtest/gtest.h>
 

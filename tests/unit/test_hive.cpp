@@ -1,5 +1,5 @@
 // Tests of the hive file: its text form, broken hives, concurrent writers and killed writers.
-#include "platform/hive.h"
+#include "platform/services/hive.h"
 
 #include "support/confighome.h"
 

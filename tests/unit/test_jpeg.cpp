@@ -1,5 +1,5 @@
 // Tests of the JPEG decoder: the committed logo, and damaged data that must fail without ending the process.
-#include "platform/jpeg.h"
+#include "platform/core/jpeg.h"
 
 #include <QFile>
 #include <QImage>

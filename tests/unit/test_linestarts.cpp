@@ -1,5 +1,5 @@
 // Tests of the line-start index against a plain list of line lengths, through random runs of changes.
-#include "platform/linestarts.h"
+#include "platform/editarea/linestarts.h"
 
 #include <gtest/gtest.h>
 

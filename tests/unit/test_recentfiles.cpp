@@ -1,7 +1,7 @@
 // The recent-file list: adding and removing by the code page's case rule, loading from and saving to a real hive.
 #include "base/recentfiles.h"
 #include "base/registry.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QDir>
 #include <QFile>

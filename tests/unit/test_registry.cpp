@@ -1,8 +1,8 @@
 // Tests of the typed registry reads and writes over a real hive file.
 #include "base/registry.h"
 
-#include "platform/errors.h"
-#include "platform/hive.h"
+#include "platform/core/errors.h"
+#include "platform/services/hive.h"
 
 #include "support/confighome.h"
 

@@ -2,8 +2,8 @@
 // write failures (full tmpfs, file size limit, injected errors, no permission) that lose nothing.
 #include "base/fileutils.h"
 #include "editor/textformat.h"
-#include "platform/errors.h"
-#include "platform/safefile.h"
+#include "platform/core/errors.h"
+#include "platform/services/safefile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "base/exedir.h"
 #include "base/registry.h"
-#include "platform/errors.h"
-#include "platform/hive.h"
+#include "platform/core/errors.h"
+#include "platform/services/hive.h"
 
 #include "support/confighome.h"
 

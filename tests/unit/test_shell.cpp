@@ -1,6 +1,6 @@
 // The shell start: result codes of real starts, arguments passed untouched, stand-in programs, error texts.
 #include "base/shellstart.h"
-#include "platform/shell.h"
+#include "platform/services/shell.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Widget-test support: a modal interface answered by the test, and a test main with the application object.
 #pragma once
 
-#include "platform/application.h"
-#include "platform/modalui.h"
+#include "platform/ui/application.h"
+#include "platform/dialogs/modalui.h"
 
 #include <QStringList>
 #include <QTest>

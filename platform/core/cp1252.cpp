@@ -1,5 +1,5 @@
 // Windows-1252 <-> Unicode tables and the fast conversions of whole texts.
-#include "platform/cp1252.h"
+#include "platform/core/cp1252.h"
 
 #include <array>
 #include <cstdint>

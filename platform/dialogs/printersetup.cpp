@@ -1,5 +1,5 @@
 // The printer set-up dialog: paper, orientation and margins of the program's printer.
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QPageLayout>

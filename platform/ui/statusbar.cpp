@@ -1,5 +1,5 @@
 // Status bar panels as sunken labels of fixed width.
-#include "platform/statusbar.h"
+#include "platform/ui/statusbar.h"
 
 #include <QLabel>
 

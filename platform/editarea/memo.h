@@ -4,7 +4,7 @@
 // This is the only code that talks to the text control underneath (QScintilla).
 #pragma once
 
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

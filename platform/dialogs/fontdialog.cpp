@@ -1,7 +1,8 @@
 // The font dialog: face, style, size in points, underline, strike-out, one of sixteen colours, a sample.
-#include "platform/fontdialog.h"
+#include "platform/dialogs/fontdialog.h"
 
-#include "platform/qtmodalui.h"
+#include "platform/core/fontrules.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -26,12 +26,6 @@ namespace {
 // The system's font dialog takes sizes up to this many points when no limits are set.
 constexpr int kLargestSize = 1638;
 const int kOfferedSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-
-double screenDpi()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
 
 int styleIndex(const QFont& font)
 {
@@ -63,70 +57,6 @@ void selectByPrefix(QListWidget* list, const QString& text)
 }  // namespace
 
 FontDialogState::FontDialogState() : font(layoutFont(QStringLiteral("System"), 13)), color(Qt::black) {}
-
-void setFontProperties(QFont& font, const QString& name, int points, bool bold)
-{
-    if (!name.isEmpty())
-        font.setFamily(name);
-    if (points > 0) {
-        font.setPointSize(points);
-    } else {
-        const QFont standard = QGuiApplication::font();
-        if (standard.pointSize() > 0)
-            font.setPointSize(standard.pointSize());
-        else
-            font.setPixelSize(standard.pixelSize());
-    }
-    font.setBold(bold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-}
-
-int fontPointSize(const QFont& font)
-{
-    if (font.pointSize() > 0)
-        return font.pointSize();
-    return qRound(font.pixelSize() * 72.0 / screenDpi());
-}
-
-bool isExactlyBold(const QFont& font)
-{
-    return font.weight() >= QFont::Bold && !font.italic() && !font.underline() && !font.strikeOut();
-}
-
-QFont layoutFont(const QString& face, int pixels, bool bold)
-{
-    QFont font(face);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QColor colorFromValue(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int colorValue(const QColor& color)
-{
-    return color.red() | color.green() << 8 | color.blue() << 16;
-}
-
-const NamedColor (&standardColors())[16]
-{
-    static const NamedColor colors[16] = {
-        {QColor(0, 0, 0), "Schwarz"},        {QColor(128, 0, 0), "Dunkelrot"},
-        {QColor(0, 128, 0), "Grün"},         {QColor(128, 128, 0), "Oliv"},
-        {QColor(0, 0, 128), "Marineblau"},   {QColor(128, 0, 128), "Violett"},
-        {QColor(0, 128, 128), "Blaugrün"},   {QColor(128, 128, 128), "Grau"},
-        {QColor(192, 192, 192), "Silber"},   {QColor(255, 0, 0), "Rot"},
-        {QColor(0, 255, 0), "Hellgrün"},     {QColor(255, 255, 0), "Gelb"},
-        {QColor(0, 0, 255), "Blau"},         {QColor(255, 0, 255), "Fuchsia"},
-        {QColor(0, 255, 255), "Aquamarin"},  {QColor(255, 255, 255), "Weiß"},
-    };
-    return colors;
-}
 
 const QStringList& FontDialog::styleNames()
 {

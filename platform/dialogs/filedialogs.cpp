@@ -1,7 +1,7 @@
 // The common open and save dialogs: Qt's own (non-native) file dialog with German texts, fed with the
 // class library's filter form "Name|Pattern;Pattern|Name|Pattern".
-#include "platform/focuskeeper.h"
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/focuskeeper.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The line starts of a text in a gap buffer with one pending shift.
-#include "platform/linestarts.h"
+#include "platform/editarea/linestarts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Reading, writing and atomically replacing the REGEDIT4 file of the current user's registry hive.
-#include "platform/hive.h"
+#include "platform/services/hive.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The network-drive dialogs: connect a share with "gio mount", disconnect one of the mounted shares.
-#include "platform/netdrive.h"
-#include "platform/qtmodalui.h"
+#include "platform/services/netdrive.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QDialog>

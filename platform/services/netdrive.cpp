@@ -1,5 +1,5 @@
 // gio's commands for network shares and the reading of its mount list.
-#include "platform/netdrive.h"
+#include "platform/services/netdrive.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 // The byte tables of the German Windows code pages and the buffer routines built on them.
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 namespace platform {
 

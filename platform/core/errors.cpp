@@ -1,5 +1,5 @@
 // German messages of the class library's error classes.
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace platform {
 

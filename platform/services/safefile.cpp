@@ -1,7 +1,7 @@
 // Whole-file reads that never block and saves that never lose the old content (POSIX calls).
-#include "platform/safefile.h"
+#include "platform/services/safefile.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QFile>
 #include <QRandomGenerator>

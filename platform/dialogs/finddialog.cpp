@@ -1,5 +1,5 @@
 // The find dialog, laid out like the system's: text and buttons on top, options and direction below.
-#include "platform/finddialog.h"
+#include "platform/dialogs/finddialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

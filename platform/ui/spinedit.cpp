@@ -1,5 +1,5 @@
 // The spin edit: a line edit with two arrow buttons at its right edge.
-#include "platform/spinedit.h"
+#include "platform/ui/spinedit.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // The real input query box: a fixed-size dialog with a wrapping prompt, one entry line, "OK" and "Abbrechen".
-#include "platform/focuskeeper.h"
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/focuskeeper.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The modal interface in force, and the real message box and confirmation dialog.
-#include "platform/modalui.h"
+#include "platform/dialogs/modalui.h"
 
-#include "platform/focuskeeper.h"
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/focuskeeper.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QMessageBox>

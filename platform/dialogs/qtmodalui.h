@@ -1,7 +1,7 @@
 // The real dialogs behind the modal interface; each dialog's code lives in a file of its own.
 #pragma once
 
-#include "platform/modalui.h"
+#include "platform/dialogs/modalui.h"
 
 namespace platform {
 

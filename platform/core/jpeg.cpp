@@ -1,5 +1,5 @@
 // JPEG decoding with an error manager of our own: libjpeg's default one calls exit().
-#include "platform/jpeg.h"
+#include "platform/core/jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

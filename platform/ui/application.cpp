@@ -1,8 +1,8 @@
 // The application object: hint tracking, help by context, message boxes and the default error handler.
-#include "platform/application.h"
+#include "platform/ui/application.h"
 
-#include "platform/errors.h"
-#include "platform/modalui.h"
+#include "platform/core/errors.h"
+#include "platform/dialogs/modalui.h"
 
 #include <QAction>
 #include <QFileInfo>

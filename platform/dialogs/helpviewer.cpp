@@ -1,5 +1,5 @@
 // The help viewer: shows a topic of the help file (HTML, one anchor per context) in a window of its own.
-#include "platform/qtmodalui.h"
+#include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
 #include <QDialog>

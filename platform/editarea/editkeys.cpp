@@ -1,4 +1,4 @@
-#include "platform/editkeys.h"
+#include "platform/editarea/editkeys.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // The edit area on QScintilla: 1252 text held as UTF-8 images, the edit control's rules kept here.
-#include "platform/memo.h"
+#include "platform/editarea/memo.h"
 
-#include "platform/cp1252.h"
-#include "platform/editkeys.h"
-#include "platform/errors.h"
-#include "platform/linestarts.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/errors.h"
+#include "platform/editarea/editkeys.h"
+#include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -352,11 +352,15 @@ public:
     bool strikePending = false;
 };
 
+namespace {
+
 QMouseEvent withoutAlt(const QMouseEvent& e)
 {
     return QMouseEvent(e.type(), e.position(), e.scenePosition(), e.globalPosition(), e.button(), e.buttons(),
         e.modifiers() & ~Qt::AltModifier, e.pointingDevice());
 }
+
+}  // namespace
 
 // The QScintilla widget with the edit control's keyboard, input method and clipboard rules.
 class MemoEdit : public QsciScintilla {

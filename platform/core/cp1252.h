@@ -1,7 +1,7 @@
 // Windows-1252 <-> Unicode: every byte has a code point of its own, so all 256 bytes round-trip.
 #pragma once
 
-#include "platform/codepages.h"
+#include "platform/core/codepages.h"
 
 #include <QByteArray>
 #include <QString>

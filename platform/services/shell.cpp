@@ -1,5 +1,5 @@
 // The shell start: which program runs for a file, starting it detached, and the shell's result codes.
-#include "platform/shell.h"
+#include "platform/services/shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
