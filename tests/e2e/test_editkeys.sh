@@ -51,4 +51,21 @@ while IFS=$'\x1f' read -r name start keys text _ ours oursSelection _; do
 done < <(tr '\t' '\037' <"$ROWS")
 [ "$count" -gt 40 ] || fail "only $count rows read"
 [ "$failures" -eq 0 ] || fail "$failures of $count rows differ"
+
+# Alt held while the mouse drags over three lines makes no block of columns: what is copied and
+# pasted at the end is one run of the text.
+FILE="$WORK/Block.txt"
+printf 'abcd\r\nefgh\r\nijkl' >"$FILE"
+touch -d '2000-01-01' "$FILE"
+start_app "$FILE"
+for _ in $(seq 50); do [ "$(window_title)" = "TARNEX  $FILE" ] && break; sleep 0.1; done
+xdotool mousemove --window "$WINDOW" 14 62 keydown alt mousedown 1 mousemove --window "$WINDOW" 30 95 sleep 0.3 \
+    mouseup 1 keyup alt
+xdotool key --delay 40 ctrl+Insert ctrl+End shift+Insert ctrl+s
+for _ in $(seq 50); do [ "$(stat -c %Y "$FILE")" -gt 946771200 ] && break; sleep 0.1; done
+original=$'abcd\nefgh\nijkl'
+saved="$(cat "$FILE")"
+pasted="${saved#"$original"}"
+[ "$pasted" != "$saved" ] && [[ "$pasted" == *$'\n'* ]] && [[ "$original" == *"$pasted"* ]] \
+    || fail "Alt and the mouse copied '$pasted'"
 echo "ok: $count rows"
