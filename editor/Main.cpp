@@ -3,6 +3,7 @@
 
 #include "base/exedir.h"
 #include "base/recentfiles.h"
+#include "editor/fileload.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/ui/application.h"
@@ -199,6 +200,11 @@ TFMain::~TFMain()
     SetMainWindowPlacementSource({});
     if (FMain == this)
         FMain = nullptr;
+}
+
+void TFMain::setPreparedOpen(std::unique_ptr<PreparedOpen> prepared)
+{
+    preparedOpen = std::move(prepared);
 }
 
 void TFMain::run(Handler handler)

@@ -5,7 +5,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
+class PreparedOpen;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -25,6 +27,9 @@ class TFMain : public QMainWindow {
 public:
     explicit TFMain(QWidget* parent = nullptr);
     ~TFMain() override;
+    // The first command-line file's text, loaded while the window was made: the start's opening
+    // of that file shows it, unless the file changed meanwhile.
+    void setPreparedOpen(std::unique_ptr<PreparedOpen> prepared);
 
     // A command of the window, as the menu table and the tool bar name them.
     using Handler = void (TFMain::*)();
@@ -162,6 +167,7 @@ private:
                                 Handler handler);
 
     bool sessionAnswered_ = false;
+    std::unique_ptr<PreparedOpen> preparedOpen;
 };
 
 // Where the recent-file list is stored (the settings live under SettingsKey).

@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "base/recentfiles.h"
 #include "base/registry.h"
+#include "editor/fileload.h"
 #include "editor/settings.h"
 #include "editor/textformat.h"
 #include "platform/core/errors.h"
@@ -25,12 +26,6 @@ namespace {
 const QString kNoname = QStringLiteral("noname");
 // Room that typing and pasting get beyond an opened file's size.
 constexpr qint64 kSizeLimitReserve = 40000;
-// The edit area's positions are 32-bit: a text must leave room for that reserve.
-constexpr qint64 kMaxTextLength = INT_MAX - kSizeLimitReserve;
-// A loaded text takes up to three times its size in the edit area (its UTF-8 image, up to three
-// bytes a character, and the line index); a file that this cannot fit into memory is refused unread.
-constexpr qint64 kMemoryPerFileByte = 3;
-
 // The name with blanks and control characters taken from both ends.
 QString trimmedName(const QString& name)
 {
@@ -48,34 +43,6 @@ QString saveQuestion(const QString& name)
     if (name == kNoname)
         return QStringLiteral("Möchten Sie die Änderungen speichern?");
     return QStringLiteral("Änderungen nach '%1' speichern?").arg(name);
-}
-
-// Loads a file's bytes as document text into the edit area, block by block, refused before
-// reading when the edit area cannot hold it; after a failure the edit area keeps its text.
-void loadTextFile(platform::Memo& memo, const QString& name)
-{
-    try {
-        memo.loadText([&name](const platform::Memo::PieceSink& sink) {
-            LineBreakDecoder decoder([&sink](const char* data, qsizetype length) { sink(data, length); });
-            platform::readRegularFile(
-                name, kMaxTextLength,
-                [](qint64 size) {
-                    const qint64 available = platform::availableMemory();
-                    if (available >= 0 && size > available / kMemoryPerFileByte)
-                        throw platform::EMemoCapacity();
-                },
-                [&decoder](const char* data, qsizetype length) {
-                    decoder.feed(data, length);
-                    if (decoder.decodedLength() > kMaxTextLength)
-                        throw platform::EMemoCapacity();  // line breaks grew the text beyond the edit area
-                });
-            decoder.finish();
-            if (decoder.decodedLength() > kMaxTextLength)
-                throw platform::EMemoCapacity();
-        }, QFileInfo(name).size());
-    } catch (const std::bad_alloc&) {
-        throw platform::EMemoCapacity();
-    }
 }
 
 // Writes text to the file in the given form; the previous version becomes its backup when asked.
@@ -185,7 +152,10 @@ void TFMain::OeffneDatei(const QString& name)
     // The document takes the new name only once its text is in the edit area: after a failed
     // load the window keeps the previous document under its own name, so that no later save
     // writes that text over the file that could not be read.
-    loadTextFile(*Memo1, name);
+    // The first file named at start may be loaded already.
+    const std::unique_ptr<PreparedOpen> prepared = std::move(preparedOpen);
+    if (!prepared || !prepared->showIn(*Memo1, name))
+        loadTextFile(*Memo1, name);
     FileName = name;
     StatusBar1->setPanelText(1, QString());
     Memo1->setModified(false);

@@ -1,10 +1,12 @@
 // The program: base start-up, application title and icon, the main window and the message loop.
 #include "base/exedir.h"
 #include "editor/Main.h"
+#include "editor/fileload.h"
 #include "platform/ui/application.h"
 
 #include <QIcon>
 #include <csignal>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
     // disk, instead of the signal ending the program with the typed text.
     std::signal(SIGXFSZ, SIG_IGN);
     platform::TApplication app(argc, argv);
+    // The first file named is loaded while the window is made; the window's start opens it.
+    auto prepared = std::make_unique<PreparedOpen>(QCoreApplication::arguments().mid(1));
     InitializeBase();
 
     app.setTitle(QStringLiteral("Tarnex"));
@@ -22,6 +26,7 @@ int main(int argc, char** argv)
         icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(name)));
     app.setWindowIcon(icon);
     TFMain window;
+    window.setPreparedOpen(std::move(prepared));
     window.show();
     app.exec();
     return 0;

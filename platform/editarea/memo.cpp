@@ -195,6 +195,34 @@ private:
     std::thread worker_;
 };
 
+// A loader of an empty document apart from every view, made through maker, with room for size
+// bytes and typing; the document belongs to no view, so any thread may fill it.
+ILoader* createLoader(QsciScintillaBase& maker, long size)
+{
+    // The whole buffer at once, with room for typing: a buffer that grows is copied each time.
+    maker.SendScintilla(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    ILoader* const loader = std::launder(reinterpret_cast<ILoader*>(maker.SendScintilla(
+        Sci::SCI_CREATELOADER, static_cast<unsigned long>(size + kTypingRoom), long(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
+    maker.SendScintilla(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    if (!loader)
+        throw EMemoCapacity();
+    return loader;
+}
+
+// Fills the document of a loader made for at least size bytes with the UTF-8 pieces that fill
+// hands to the queue it is given; releases the loader when fill throws or memory runs out.
+template <typename Fill>
+void fillLoader(ILoader* loader, long size, Fill&& fill)
+{
+    auto release = qScopeGuard([loader] { loaderRelease(loader); });
+    {
+        PieceQueue queue(loader, size >= kBackgroundBytes);
+        fill(queue);
+        queue.finish();
+    }
+    release.dismiss();
+}
+
 // The nearest position at or before `at` where UTF-8 text may be cut without splitting a sequence;
 // `lowest` is such a position already. byteAt reads the text.
 template <typename ByteAt>
@@ -539,12 +567,9 @@ public:
     // the line starts are the caller's. Whatever fill throws, and running out of memory
     // (EMemoCapacity), leave the document shown as it was.
     template <typename Fill>
-    void load(long size, Fill&& fill) { load(createLoader(size), size, std::forward<Fill>(fill)); }
-    // The same into the document of a loader made for at least size bytes, which load releases.
-    template <typename Fill>
-    void load(ILoader* loader, long size, Fill&& fill);
-    // A loader of an empty document apart from the view, with room for size bytes and typing.
-    ILoader* createLoader(long size);
+    void load(long size, Fill&& fill);
+    // Shows the complete document of a loader, which it releases.
+    void show(ILoader* loader);
 
     // The text as held: Scintilla keeps it in two runs, before and after its gap. Reading the runs
     // where they lie never moves the gap, which would copy everything between its old and new place.
@@ -847,28 +872,16 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
     chars_.replace(first, removed, lengths.data(), count);
 }
 
-ILoader* Memo::Impl::createLoader(long size)
+template <typename Fill>
+void Memo::Impl::load(long size, Fill&& fill)
 {
-    // The whole buffer at once, with room for typing: a buffer that grows is copied each time.
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    ILoader* const loader = std::launder(reinterpret_cast<ILoader*>(
-        sci(Sci::SCI_CREATELOADER, static_cast<unsigned long>(size + kTypingRoom), Sci::SC_DOCUMENTOPTION_STYLES_NONE)));
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    if (!loader)
-        throw EMemoCapacity();
-    return loader;
+    ILoader* const loader = createLoader(*edit, size);
+    fillLoader(loader, size, std::forward<Fill>(fill));
+    show(loader);
 }
 
-template <typename Fill>
-void Memo::Impl::load(ILoader* loader, long size, Fill&& fill)
+void Memo::Impl::show(ILoader* loader)
 {
-    auto release = qScopeGuard([loader] { loaderRelease(loader); });
-    {
-        PieceQueue queue(loader, size >= kBackgroundBytes);
-        fill(queue);
-        queue.finish();
-    }
-    release.dismiss();
     void* const document = loaderDocument(loader);
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
@@ -1279,7 +1292,7 @@ private:
 
 }  // namespace
 
-void Memo::loadText(const TextSource& source, qint64 expectedLength)
+DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength)
 {
     try {
         ImageSize size;
@@ -1299,7 +1312,7 @@ void Memo::loadText(const TextSource& source, qint64 expectedLength)
             if (estimate < double(INT_MAX)) {
                 room = long(estimate);
                 try {
-                    loader = d->createLoader(room);
+                    loader = createLoader(maker, room);
                 } catch (const EMemoCapacity&) {
                     room = 0;  // perhaps the exact size fits
                 }
@@ -1316,11 +1329,12 @@ void Memo::loadText(const TextSource& source, qint64 expectedLength)
             loader = nullptr;
         }
         if (!loader)
-            loader = d->createLoader(long(size.utf8));
+            loader = createLoader(maker, long(size.utf8));
         std::vector<int> starts;
         starts.reserve(std::size_t(size.breaks) + 2);
         ImageWriter writer(starts);
-        d->load(std::exchange(loader, nullptr), long(size.utf8), [&](PieceQueue& queue) {
+        ILoader* const filled = std::exchange(loader, nullptr);
+        fillLoader(filled, long(size.utf8), [&](PieceQueue& queue) {
             source([&](const char* data, qsizetype length) {
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
@@ -1332,14 +1346,61 @@ void Memo::loadText(const TextSource& source, qint64 expectedLength)
                 }
             });
         });
+        DetachedText text;
+        text.loader_ = filled;
         writer.finish();
-        d->chars_.assign(std::move(starts));
-        d->modified_ = false;
+        text.starts_ = std::move(starts);
+        return text;
     } catch (const std::bad_alloc&) {
         throw EMemoCapacity();
     } catch (const std::system_error&) {  // no thread to be had
         throw EMemoCapacity();
     }
+}
+
+DetachedText::DetachedText(DetachedText&& other) noexcept
+    : loader_(std::exchange(other.loader_, nullptr)), starts_(std::move(other.starts_))
+{
+}
+
+DetachedText& DetachedText::operator=(DetachedText&& other) noexcept
+{
+    if (this != &other) {
+        if (loader_)
+            loaderRelease(loader_);
+        loader_ = std::exchange(other.loader_, nullptr);
+        starts_ = std::move(other.starts_);
+    }
+    return *this;
+}
+
+DetachedText::~DetachedText()
+{
+    if (loader_)
+        loaderRelease(loader_);
+}
+
+// The maker's edit control is never shown and never sees an event that reaches its document:
+// only the loading thread talks to it, and only to make documents.
+DetachedLoader::DetachedLoader() : maker_(std::make_unique<QsciScintillaBase>()) {}
+
+DetachedLoader::~DetachedLoader() = default;
+
+DetachedText DetachedLoader::load(const Memo::TextSource& source, qint64 expectedLength)
+{
+    return DetachedText::load(*maker_, source, expectedLength);
+}
+
+void Memo::loadText(const TextSource& source, qint64 expectedLength)
+{
+    adoptText(DetachedText::load(*d->edit, source, expectedLength));
+}
+
+void Memo::adoptText(DetachedText&& text)
+{
+    d->show(std::exchange(text.loader_, nullptr));
+    d->chars_.assign(std::move(text.starts_));
+    d->modified_ = false;
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const

@@ -13,10 +13,17 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QsciScintillaBase;
+namespace Scintilla {
+class ILoader;
+}
 
 namespace platform {
 
 class MemoEdit;
+class DetachedText;
 
 class Memo : public QWidget {
     Q_OBJECT
@@ -41,6 +48,8 @@ public:
     // expectedLength, when known (a file's size), lets the edit area make room for the text while
     // source is sized on a thread of its own; source must then bear running on another thread.
     void loadText(const TextSource& source, qint64 expectedLength = 0);
+    // Shows a text loaded apart from the view (DetachedLoader), as loadText ends.
+    void adoptText(DetachedText&& text);
     // Empties the text; clears the modified flag and the undo step.
     void clear();
     int textLength() const;
@@ -127,6 +136,41 @@ private:
     friend class MemoEdit;
     class Impl;
     std::unique_ptr<Impl> d;
+};
+
+// A whole text in a document apart from every view, ready for a Memo to show (Memo::adoptText);
+// released unshown when it goes.
+class DetachedText {
+public:
+    DetachedText() = default;
+    DetachedText(DetachedText&& other) noexcept;
+    DetachedText& operator=(DetachedText&& other) noexcept;
+    ~DetachedText();
+
+private:
+    friend class Memo;
+    friend class DetachedLoader;
+    // Loads as Memo::loadText does, into a document made through maker.
+    static DetachedText load(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength);
+
+    Scintilla::ILoader* loader_ = nullptr;
+    std::vector<int> starts_;  // where each line starts, in characters
+};
+
+// Loads texts as Memo::loadText does, into documents apart from every view, on a thread other
+// than the window's: made and destroyed on the window's thread, used by one thread at a time.
+class DetachedLoader {
+public:
+    DetachedLoader();
+    ~DetachedLoader();
+    DetachedLoader(const DetachedLoader&) = delete;
+    DetachedLoader& operator=(const DetachedLoader&) = delete;
+
+    // Throws as Memo::loadText does; source runs on the calling thread and one of its own.
+    DetachedText load(const Memo::TextSource& source, qint64 expectedLength);
+
+private:
+    std::unique_ptr<QsciScintillaBase> maker_;
 };
 
 }  // namespace platform

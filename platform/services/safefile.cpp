@@ -597,8 +597,39 @@ bool isRegularFile(const QString& fileName)
     return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+    identity.size = qint64(st.st_size);
+    identity.modifiedSec = qint64(st.st_mtim.tv_sec);
+    identity.modifiedNsec = qint64(st.st_mtim.tv_nsec);
+    identity.changedSec = qint64(st.st_ctim.tv_sec);
+    identity.changedNsec = qint64(st.st_ctim.tv_nsec);
+    return identity;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modifiedSec == other.modifiedSec
+        && modifiedNsec == other.modifiedNsec && changedSec == other.changedSec && changedNsec == other.changedNsec;
+}
+
+std::optional<FileIdentity> fileIdentity(const QString& fileName)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
 void readRegularFile(const QString& fileName, qint64 maxSize, const std::function<void(qint64)>& sizeHint,
-                     const ByteSink& sink)
+                     const ByteSink& sink, const std::function<void(const FileIdentity&)>& opened)
 {
     const QByteArray path = QFile::encodeName(fileName);
     // Only a regular file is opened at all: opening a device can have effects of its own, and
@@ -614,6 +645,8 @@ void readRegularFile(const QString& fileName, qint64 maxSize, const std::functio
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     if (sizeHint)
         sizeHint(st.st_size);
+    if (opened)
+        opened(identityOf(st));
 
     constexpr size_t kBlock = size_t(1) << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -52,8 +53,26 @@ bool isRegularFile(const QString& fileName);
 // refused, as is a file larger than maxSize (before anything is read). sizeHint receives the
 // size found at opening before the first block. Raises EFOpenError ("Datei %s kann nicht geöffnet
 // werden") for what cannot be opened or read, EMemoCapacity for a file larger than maxSize.
+// opened, when given, receives the identity of the file as opened, before the first block.
+struct FileIdentity;
 void readRegularFile(const QString& fileName, qint64 maxSize, const std::function<void(qint64)>& sizeHint,
-                     const ByteSink& sink);
+                     const ByteSink& sink, const std::function<void(const FileIdentity&)>& opened = {});
+
+// What tells one state of a file from another: its device and inode, its size, and the times of
+// the last change of its contents and of its status, to the nanosecond.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSec = 0;
+    qint64 modifiedNsec = 0;
+    qint64 changedSec = 0;
+    qint64 changedNsec = 0;
+    bool operator==(const FileIdentity& other) const;
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+// The identity of the file a name stands for now (a link followed); none when it cannot be told.
+std::optional<FileIdentity> fileIdentity(const QString& fileName);
 
 // Memory the system can still give this process, in bytes; -1 when it cannot tell.
 qint64 availableMemory();
