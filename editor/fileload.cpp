@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <climits>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -64,8 +65,14 @@ PreparedOpen::PreparedOpen(const QStringList& arguments)
             break;
         }
     }
-    if (!name_.isEmpty())
+    if (name_.isEmpty())
+        return;
+    loader_.emplace();
+    try {
         thread_ = std::thread([this] { load(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the opening loads the file itself.
+    }
 }
 
 PreparedOpen::~PreparedOpen()
@@ -88,7 +95,7 @@ void PreparedOpen::load()
                 readingsDiffer_ = true;
             identity_ = identity;
         };
-        text_ = loader_.load(textFileSource(name_, opened), QFileInfo(name_).size());
+        text_ = loader_->load(textFileSource(name_, opened), QFileInfo(name_).size());
         loaded_ = true;
     } catch (...) {
         // Opening the file loads it again and reports the failure.

@@ -35,7 +35,7 @@ private:
     void load();
 
     QString name_;
-    platform::DetachedLoader loader_;
+    std::optional<platform::DetachedLoader> loader_;  // only for a file to load
     platform::DetachedText text_;
     bool loaded_ = false;
     // The file as each reading found it at opening; unset when two readings differed.
