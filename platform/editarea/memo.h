@@ -48,7 +48,8 @@ public:
     // expectedLength, when known (a file's size), lets the edit area make room for the text while
     // source is sized on a thread of its own; source must then bear running on another thread.
     void loadText(const TextSource& source, qint64 expectedLength = 0);
-    // Shows a text loaded apart from the view (DetachedLoader), as loadText ends.
+    // Shows a text loaded apart from the view (DetachedLoader::load), as loadText ends; the text
+    // is taken, so it shows once.
     void adoptText(DetachedText&& text);
     // Empties the text; clears the modified flag and the undo step.
     void clear();

@@ -193,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PreparedOpenTest)
+TARNEX_TEST_MAIN(PreparedOpenTest)
 #include "test_preparedopen.moc"
