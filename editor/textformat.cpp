@@ -107,7 +107,7 @@ namespace {
 // behind a final CR LF left out; returns nothing. A CR or LF that is not part of a pair belongs
 // to its piece.
 template <typename F>
-void forEachLine(const QByteArray& text, F&& f)
+void forEachPieceBetweenCrLf(const QByteArray& text, F&& f)
 {
     const char* p = text.constData();
     const char* const end = p + text.size();
@@ -131,7 +131,7 @@ void forEachLine(const QByteArray& text, F&& f)
 
 }  // namespace
 
-void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& sink)
+void encodeLineBreaks(const QByteArray& text, LineEnding form, const platform::ByteSink& sink)
 {
     if (text.isEmpty())
         return;
@@ -144,7 +144,7 @@ void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& 
     const qsizetype capacity = std::min(kChunkSize, text.size() + 1);
     std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
     qsizetype filled = 0;
-    forEachLine(text, [&](const char* line, qsizetype length) {
+    forEachPieceBetweenCrLf(text, [&](const char* line, qsizetype length) {
         if (filled + length + 1 > capacity) {
             sink(buffer.get(), filled);
             filled = 0;
@@ -177,6 +177,6 @@ qint64 encodedSize(const QByteArray& text, LineEnding form)
     if (form == LineEnding::CrLf)
         return text.size();
     qint64 size = 0;
-    forEachLine(text, [&](const char*, qsizetype length) { size += length + 1; });
+    forEachPieceBetweenCrLf(text, [&](const char*, qsizetype length) { size += length + 1; });
     return size;
 }

@@ -3,15 +3,12 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <QApplication>
 #include <QFontInfo>
@@ -99,65 +96,6 @@ bool keepsLineBreaks(const ByteTable& table)
             return false;
     }
     return true;
-}
-
-// How many line breaks a 1252 text holds as the control divides its lines: every LF, and every CR
-// that no LF follows.
-qsizetype breaksIn(const char* text, qsizetype length)
-{
-    qsizetype count = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 17 <= length; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr))));
-    }
-#endif
-    for (; i < length; ++i)
-        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'));
-    return count;
-}
-
-// The starts of the lines of a 1252 text as the control divides them (after LF, and after a CR
-// that no LF follows), followed by the text's length.
-std::vector<int> lineStartsOf(const char* text, qsizetype length)
-{
-    // Counted first: a list grown step by step would, while it moves, need twice its size beside
-    // a large text and its image in the control.
-    std::vector<int> starts;
-    starts.reserve(std::size_t(breaksIn(text, length)) + 2);
-    starts.push_back(0);
-    const auto breakAt = [text](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
-    qsizetype i = 0;
-    while (i < length) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time up to the next break.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        for (; i + 16 <= length; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const auto found = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-            if (found != 0) {
-                i += __builtin_ctz(found);
-                break;
-            }
-        }
-#endif
-        while (i < length && !breakAt(i))
-            ++i;
-        if (i == length)
-            break;
-        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n')
-            ++i;
-        starts.push_back(int(++i));
-    }
-    starts.push_back(int(length));
-    return starts;
 }
 
 // True for key text that is entered as characters: printable text, and the Tab character that
@@ -811,7 +749,7 @@ void Memo::setText(const QByteArray& text)
         throw EMemoCapacity();
     }
     // One byte of the text is one character: its lines are found in it, not in the control.
-    d->chars().assign(lineStartsOf(text.constData(), text.size()));
+    d->chars().assign(controlLineStarts(text.constData(), text.size()));
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
@@ -941,7 +879,7 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     // A text that cannot join a break beside it brings its own lines, one byte one character.
     std::vector<int> lengths;
     if (!text.startsWith('\n') && !text.endsWith('\r')) {
-        const std::vector<int> starts = lineStartsOf(text.constData(), text.size());
+        const std::vector<int> starts = controlLineStarts(text.constData(), text.size());
         lengths.resize(starts.size() - 1);
         for (std::size_t k = 0; k < lengths.size(); ++k)
             lengths[k] = starts[k + 1] - starts[k];
