@@ -31,18 +31,6 @@ constexpr qint64 kMaxTextLength = INT_MAX - kSizeLimitReserve;
 // copy in UTF-8 and its line index); a file that this cannot fit into memory is refused unread.
 constexpr qint64 kMemoryPerFileByte = 3;
 
-// The name with blanks and control characters taken from both ends.
-QString trimmedName(const QString& name)
-{
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    while (start < end && name[start].unicode() <= 32)
-        ++start;
-    while (end > start && name[end - 1].unicode() <= 32)
-        --end;
-    return name.mid(start, end - start);
-}
-
 QString saveQuestion(const QString& name)
 {
     if (name == kNoname)
@@ -113,7 +101,7 @@ bool TFMain::askToSave(const QString& before)
 void TFMain::listClosedDocument(const QString& before)
 {
     // The test looks at the name before the question; the name listed is the one now in force.
-    const QString listed = trimmedName(before);
+    const QString listed = TrimBlanksAndControls(before);
     if (!listed.isEmpty() && listed != kNoname)
         AddRecentFile(FileName);
 }
