@@ -1,6 +1,8 @@
 // Reading, writing and atomically replacing the REGEDIT4 file of the current user's registry hive.
 #include "platform/services/hive.h"
 
+#include "platform/services/posixfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -342,28 +344,6 @@ void formatValue(const RegValue& value, QByteArray& out)
 
 // ---- files ---------------------------------------------------------------------------------
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 enum class FileState { Missing, Ok, NotOpenable, Failed };
 
 // Reads the hive file whole, but only when this user may both read and write it: the registry
@@ -406,30 +386,6 @@ FileState loadHive(const QString& filePath, HiveData& hive)
     return state;
 }
 
-// A short count is not an error to write(2); on a full disk it is how the failure starts.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Makes a rename in the folder durable; file systems without directory sync answer EINVAL.
-bool syncFolder(const QByteArray& folder)
-{
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return false;
-    return ::fsync(dir.get()) == 0 || errno == EINVAL;
-}
-
 // Keeps the bytes of a hive that does not parse under a new name, never over an earlier copy.
 bool keepAside(const QString& prefix, const QByteArray& bytes)
 {
@@ -442,7 +398,7 @@ bool keepAside(const QString& prefix, const QByteArray& bytes)
             continue;
         if (copy.get() < 0)
             return false;
-        const bool ok = writeAll(copy.get(), bytes) && ::fsync(copy.get()) == 0;
+        const bool ok = writeAll(copy.get(), bytes.constData(), bytes.size()) == 0 && ::fsync(copy.get()) == 0;
         if (::close(copy.release()) == 0 && ok)
             return true;
         ::unlink(QFile::encodeName(name).constData());
@@ -569,7 +525,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
     Fd out(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (out.get() < 0)
         return HiveWriteResult::Refused;
-    bool ok = (state != FileState::Ok || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), text)
+    bool ok = (state != FileState::Ok || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), text.constData(), text.size()) == 0
               && ::fsync(out.get()) == 0;
     ok = ::close(out.release()) == 0 && ok;
     if (!ok || ::rename(temp.constData(), file.constData()) != 0) {

@@ -2,6 +2,7 @@
 #include "platform/services/safefile.h"
 
 #include "platform/core/errors.h"
+#include "platform/services/posixfile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -58,31 +59,6 @@ int inOutCode(int error)
         return 29;  // the device failed to write
     }
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and reports the close's own error (an NFS write error can surface only here).
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // Removes a file made during the save unless the save got to keep it.
 class RemoveOnFailure {
@@ -158,32 +134,11 @@ int createSibling(const QByteArray& folder, const QByteArray& name, const char* 
     return -1;
 }
 
-// Writes all of data at the file position, or at offset when one is given; a short write is
-// continued, so the kernel's own error for the rest is the one reported.
-void writeAll(int fd, const char* data, qsizetype length, off_t* offset = nullptr)
+// writeAll that raises the failure of the save.
+void writeOrFail(int fd, const char* data, qsizetype length, off_t* offset = nullptr)
 {
-    while (length > 0) {
-        const size_t piece = size_t(std::min<qsizetype>(length, qsizetype(1) << 30));
-        const ssize_t n = offset ? ::pwrite(fd, data, piece, *offset) : ::write(fd, data, piece);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno, false);
-        }
-        if (n == 0)
-            fail(ENOSPC, false);
-        data += n;
-        length -= n;
-        if (offset)
-            *offset += n;
-    }
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());  // the rename's durability only; the content is already on disk
+    if (const int error = writeAll(fd, data, length, offset))
+        fail(error, false);
 }
 
 struct Target {
@@ -240,7 +195,7 @@ bool replaceByRename(const SaveRequest& request, const Target& target)
             return false;
     }
 
-    request.content([&](const char* data, qsizetype length) { writeAll(temp.get(), data, length); });
+    request.content([&](const char* data, qsizetype length) { writeOrFail(temp.get(), data, length); });
     if (::fdatasync(temp.get()) != 0)
         fail(errno, false);
     if (const int closeError = temp.close())
@@ -281,7 +236,7 @@ bool replaceByRename(const SaveRequest& request, const Target& target)
     }
     tempGuard.keep();
     settleBackup(staged, backup);
-    syncFolder(folder);
+    syncFolder(folder);  // the rename's durability only; the content is already on disk
     return true;
 }
 
@@ -325,15 +280,12 @@ void writeInPlace(const SaveRequest& request, const Target& target)
 
     off_t written = 0;
     try {
-        request.content([&](const char* data, qsizetype length) { writeAll(file.get(), data, length, &written); });
+        request.content([&](const char* data, qsizetype length) { writeOrFail(file.get(), data, length, &written); });
         if (::ftruncate(file.get(), written) != 0 || ::fdatasync(file.get()) != 0)
             fail(errno, false);
     } catch (...) {
         off_t back = 0;
-        try {
-            writeAll(file.get(), old.constData(), old.size(), &back);
-        } catch (const Failure&) {
-        }
+        writeAll(file.get(), old.constData(), old.size(), &back);
         if (::ftruncate(file.get(), old.size()) == 0)
             ::fdatasync(file.get());
         throw;
