@@ -59,11 +59,6 @@ QLabel* autoLabel(const QString& text, QWidget* parent, int left, int top, int p
     return label;
 }
 
-void setHelpContext(QWidget* widget, int context)
-{
-    widget->setProperty(platform::kHelpContextProperty, context);
-}
-
 // The help context of a control, or of its nearest parent that has one; 0 when none has.
 int helpContextOf(const QWidget* widget)
 {
@@ -280,8 +275,8 @@ void TFEinst::MainTabChange()
 void TFEinst::setPageHelp()
 {
     const int context = kHelpGeneral + 100 * PageIndex;
-    setHelpContext(BnHilfe, context);
-    setHelpContext(MainTab, context);
+    platform::setHelpContext(BnHilfe, context);
+    platform::setHelpContext(MainTab, context);
 }
 
 void TFEinst::closeEvent(QCloseEvent* event)

@@ -120,12 +120,6 @@ const MenuRow kMenu[] = {
      "Zeigt Programm-Informationen, die Versionsnummer und Copyrightmeldungen", -1, &TFMain::MnProduktInfoClick},
 };
 
-void setHelpContext(QObject* object, int help)
-{
-    if (help >= 0)
-        object->setProperty(platform::kHelpContextProperty, help);
-}
-
 }  // namespace
 
 TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
@@ -220,7 +214,7 @@ void TFMain::buildMenu()
             menu->setObjectName(QString::fromUtf8(row.name));
             menu->menuAction()->setObjectName(QString::fromUtf8(row.name));
             menu->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
-            setHelpContext(menu->menuAction(), row.help);
+            platform::setHelpContext(menu->menuAction(), row.help);
             break;
         case Row::Separator:
             menu->addSeparator()->setObjectName(QString::fromUtf8(row.name));
@@ -231,7 +225,7 @@ void TFMain::buildMenu()
             action->setShortcut(QKeySequence::fromString(QString::fromUtf8(row.shortcut), QKeySequence::PortableText));
             action->setShortcutContext(Qt::WindowShortcut);
             action->setStatusTip(QString::fromUtf8(row.hint));
-            setHelpContext(action, row.help);
+            platform::setHelpContext(action, row.help);
             if (row.handler) {
                 const Handler handler = row.handler;
                 connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
@@ -249,7 +243,7 @@ void TFMain::buildMenu()
                 action->setVisible(false);
                 if (i < 4) {
                     action->setStatusTip(QString::fromUtf8(kRecentHint));
-                    setHelpContext(action, 121);
+                    platform::setHelpContext(action, 121);
                 }
                 connect(action, &QAction::triggered, this, [this, i] {
                     if (auto* app = platform::TApplication::instance())

@@ -38,6 +38,12 @@ void TApplication::setTitle(const QString& title)
     setApplicationName(title);
 }
 
+void setHelpContext(QObject* object, int context)
+{
+    if (context >= 0)
+        object->setProperty(kHelpContextProperty, context);
+}
+
 void TApplication::helpContext(int context)
 {
     if (!QFileInfo(helpFile_).isFile()) {

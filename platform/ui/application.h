@@ -20,6 +20,8 @@ enum : unsigned {
 
 // Name of the QAction/QMenu property that carries a menu entry's help context.
 inline constexpr const char* kHelpContextProperty = "helpContext";
+// Gives a menu entry, menu or control its help context; a negative context gives it none.
+void setHelpContext(QObject* object, int context);
 
 class TApplication : public QApplication {
     Q_OBJECT
