@@ -4,9 +4,10 @@
 // files are read with any mix of CR, LF and CR LF and written in the form the user picked.
 #pragma once
 
+#include "platform/core/pieces.h"
+
 #include <QByteArray>
 #include <array>
-#include <functional>
 
 enum class LineEnding {
     CrLf = 0,  // the text as held: CR LF between lines, nothing added
@@ -50,14 +51,11 @@ private:
 // Document text of a file's whole content.
 QByteArray decodeLineBreaks(const QByteArray& fileBytes);
 
-// Receives the file's bytes in pieces, in order.
-using ChunkSink = std::function<void(const char* data, qsizetype length)>;
-
 // Hands the file content of a document text in the given form to sink, in pieces of bounded size
 // (no piece per line). Form CrLf is the text unchanged; forms Lf and Cr put the terminator after
 // every piece of the text between CR LF pairs, the empty piece behind a final CR LF adding nothing.
 // An empty text gives no bytes at all.
-void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& sink);
+void encodeLineBreaks(const QByteArray& text, LineEnding form, const platform::ByteSink& sink);
 // The same, as one array.
 QByteArray encodeLineBreaks(const QByteArray& text, LineEnding form);
 // Exact size of the file content encodeLineBreaks gives for this text.
