@@ -194,8 +194,7 @@ void TFEinst::BnAbbruchClick()
 
 void TFEinst::BnHilfeClick()
 {
-    if (auto* app = platform::TApplication::instance())
-        app->helpContext(kHelpGeneral + 100 * PageIndex);
+    platform::TApplication::instance()->helpContext(kHelpGeneral + 100 * PageIndex);
 }
 
 void TFEinst::FormCloseQuery(bool& canClose)
@@ -304,8 +303,7 @@ void TFEinst::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_F1:
         if (const int context = helpContextOf(focusWidget()))
-            if (auto* app = platform::TApplication::instance())
-                app->helpContext(context);
+            platform::TApplication::instance()->helpContext(context);
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -197,10 +197,7 @@ TFMain::~TFMain()
 
 void TFMain::run(Handler handler)
 {
-    if (auto* app = platform::TApplication::instance())
-        app->guarded([&] { (this->*handler)(); });
-    else
-        (this->*handler)();
+    platform::TApplication::instance()->guarded([&] { (this->*handler)(); });
 }
 
 void TFMain::buildMenu()
@@ -246,8 +243,7 @@ void TFMain::buildMenu()
                     platform::setHelpContext(action, 121);
                 }
                 connect(action, &QAction::triggered, this, [this, i] {
-                    if (auto* app = platform::TApplication::instance())
-                        app->guarded([&] { MnAlteDateiClick(i + 1); });
+                    platform::TApplication::instance()->guarded([&] { MnAlteDateiClick(i + 1); });
                 });
                 MnAlteDatei[i] = action;
             }
@@ -326,10 +322,8 @@ void TFMain::fillFormatBox()
 void TFMain::FormCreate()
 {
     auto* app = platform::TApplication::instance();
-    if (app) {
-        app->setHelpFile(ExeDir + QStringLiteral("MORVEX32.HLP"));
-        app->setOnHint([this] { run(&TFMain::ShowHint); });
-    }
+    app->setHelpFile(ExeDir + QStringLiteral("MORVEX32.HLP"));
+    app->setOnHint([this] { run(&TFMain::ShowHint); });
     // A stored placement that does not fit 16 bits raises here. The error is shown and the start
     // goes on, so the window opens usable; only the placement, whose values are then incomplete,
     // is skipped.
@@ -418,15 +412,10 @@ bool TFMain::runCloseQuery()
 {
     bool canClose = true;
     bool failed = true;
-    if (auto* app = platform::TApplication::instance()) {
-        app->guarded([&] {
-            FormCloseQuery(canClose);
-            failed = false;
-        });
-    } else {
+    platform::TApplication::instance()->guarded([&] {
         FormCloseQuery(canClose);
         failed = false;
-    }
+    });
     // An error inside the close query keeps the window open.
     return canClose && !failed;
 }
