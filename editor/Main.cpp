@@ -238,6 +238,7 @@ void TFMain::buildMenu()
                 QAction* action = menu->addAction(QString());
                 action->setObjectName(QStringLiteral("MnAlteDatei%1").arg(i + 1));
                 action->setVisible(false);
+                // Only the first four entries carry a hint and a help context; 5 to 9 have neither.
                 if (i < 4) {
                     action->setStatusTip(QString::fromUtf8(kRecentHint));
                     platform::setHelpContext(action, 121);

@@ -200,6 +200,8 @@ void TFMain::MnSpeichernUnter1Click()
     SaveDialog1.fileName = FileName == kNoname ? QString() : FileName;
     if (platform::modalUi().runSaveDialog(SaveDialog1)) {
         FileName = SaveDialog1.fileName;
+        // The bare name stands in the title while the save runs (and any box it shows); setTitel
+        // below puts the full title back.
         setWindowTitle(QFileInfo(FileName).fileName());
         MnSpeichern1Click();
     }
