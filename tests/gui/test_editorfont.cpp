@@ -5,7 +5,7 @@
 #include "editor/Main.h"
 #include "editor/settings.h"
 #include "platform/editarea/memo.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -97,12 +97,10 @@ void runSettingsCommand(const std::function<void(TFEinst&)>& act)
 
 }  // namespace
 
-class EditorFontTest : public QObject {
+class EditorFontTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
     // The command as the menu runs it.
     void fontCommand() { window->menuAction(QStringLiteral("MnSchriftFuerDasEditorfenster"))->trigger(); }
@@ -127,15 +125,12 @@ private slots:
         EditorFontSize = 0;
         EditorFontBold = false;
         EditorFontColor = 0;
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        create();
+        QVERIFY(show());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
         config.reset();
     }
 
