@@ -5,6 +5,7 @@
 #include "editor/Main.h"
 #include "editor/settings.h"
 #include "platform/editarea/memo.h"
+#include "fontstyles.h"
 #include "mainwindowfixture.h"
 
 #include <QAction>
@@ -154,25 +155,14 @@ private slots:
 
     // Right after the command the edit area shows exactly the chosen font; the variables keep face,
     // size, exact bold and colour, and the next run presets only those.
-    void okTakesTheWholeFont_data()
-    {
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("italic");
-        QTest::addColumn<bool>("underline");
-        QTest::addColumn<bool>("strikeOut");
-        QTest::newRow("bold") << true << false << false << false;
-        QTest::newRow("bold italic") << true << true << false << false;
-        QTest::newRow("underlined") << false << false << true << false;
-        QTest::newRow("struck out bold") << true << false << false << true;
-        QTest::newRow("regular") << false << false << false << false;
-    }
+    void okTakesTheWholeFont_data() { addFontStyleRows(); }
     void okTakesTheWholeFont()
     {
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(bool, underline);
         QFETCH(bool, strikeOut);
-        const bool exactlyBold = bold && !italic && !underline && !strikeOut;
+        QFETCH(bool, exactlyBold);
         ui->fontAnswers.push_back(choose("DejaVu Serif", 16, bold, italic, underline, strikeOut, QColor(255, 0, 0)));
         fontCommand();
 
