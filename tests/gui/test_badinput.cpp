@@ -232,6 +232,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         start();
+        const int blankInk = inkOf(window->Memo1);
         QVERIFY(writeBytes(path("binaer.dat"), bytes));
         open(path("binaer.dat"));
         QVERIFY(ui->messages.empty());
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(window->Memo1->text(), expected);
         QVERIFY(!window->Memo1->modified());
         QCOMPARE(window->windowTitle(), QStringLiteral("TARNEX  ") + path("binaer.dat"));
-        QVERIFY(!window->grab().isNull());
+        QVERIFY(inkOf(window->Memo1) > blankInk);  // the bytes are drawn, control characters too
 
         saveInForm(0);
         QVERIFY(ui->messages.empty());
