@@ -264,8 +264,9 @@ TEST_F(SafeFile, KeepsLinksOwnerAndMode)
     writeBytes(path("m.txt"), kOriginal);
     ASSERT_EQ(::chmod(path("m.txt").toUtf8().constData(), 02640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(path("m.txt").toUtf8().constData(), 65534, 65534), 0);
+    }
     platform::saveFile(requestFor(path("m.txt"), text, LineEnding::Lf, false));
     struct stat st;
     ASSERT_EQ(::stat(path("m.txt").toUtf8().constData(), &st), 0);
@@ -512,10 +513,12 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
                     EXPECT_EQ(readBytes(seen + "/Brief.txt"), kOriginal);
                     EXPECT_EQ(readBytes(seen + "/Brief.~tx"), kOldBackup);
                     EXPECT_EQ(entries(seen), expectedEntries);
-                    if (fault.method == Method::InPlaceHardLink)
+                    if (fault.method == Method::InPlaceHardLink) {
                         EXPECT_EQ(readBytes(work + "/Zweitname.txt"), kOriginal);
-                    if (command.find("LD_PRELOAD") != std::string::npos)
+                    }
+                    if (command.find("LD_PRELOAD") != std::string::npos) {
                         EXPECT_TRUE(QFile::exists(log)) << "the shim injected no fault";
+                    }
                     ::chmod(work.toUtf8().constData(), 0755);
                 }
             }
