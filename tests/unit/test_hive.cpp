@@ -288,7 +288,9 @@ TEST_F(HiveTest, HiveThatIsNoRegularFileIsNotOpened)
 // Two editors writing at the same time, many times: every value of both is in the hive.
 TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNoValue)
 {
-    constexpr int kValues = 1000;
+    // Without the lock two writers lose values within the first few dozen writes; 200 writes each
+    // show that every time, and each write is synced to the disk, so more only take longer.
+    constexpr int kValues = 200;
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = ::fork();
