@@ -148,6 +148,7 @@ TEST(CodePages, AnsiUpperIsUnicodeUpperCaseWithin1252)
 
 TEST(CodePages, AnsiUpperNamedCases)
 {
+    // clang-format off
     const struct {
         unsigned char from, to;
     } cases[] = {
@@ -157,6 +158,7 @@ TEST(CodePages, AnsiUpperNamedCases)
         {0xDF, 0xDF} /* ß */, {0xB5, 0xB5} /* µ */, {0x83, 0x83} /* ƒ */, {0xF7, 0xF7} /* ÷ */,
         {0xD7, 0xD7} /* × */, {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(platform::AnsiUpperChar(c.from), c.to) << std::hex << "byte 0x" << int(c.from);
 }
