@@ -22,21 +22,6 @@
 
 namespace {
 
-std::function<bool(platform::FontDialogState&)> choose(const QString& face, int points, bool bold, bool italic,
-                                                       bool underline, bool strikeOut, const QColor& color)
-{
-    return [=](platform::FontDialogState& state) {
-        state.font.setFamily(face);
-        state.font.setPointSize(points);
-        state.font.setBold(bold);
-        state.font.setItalic(italic);
-        state.font.setUnderline(underline);
-        state.font.setStrikeOut(strikeOut);
-        state.color = color;
-        return true;
-    };
-}
-
 std::function<bool(platform::FontDialogState&)> cancel()
 {
     return [](platform::FontDialogState&) { return false; };

@@ -43,22 +43,6 @@ bool runDialog(TFEinst& dialog, const std::function<void(TFEinst&)>& act)
     return leftOpen;
 }
 
-// A font-dialog answer that picks the given font and colour.
-std::function<bool(platform::FontDialogState&)> choose(const QString& face, int points, bool bold, bool italic,
-                                                       bool underline, bool strikeOut, const QColor& color)
-{
-    return [=](platform::FontDialogState& state) {
-        state.font.setFamily(face);
-        state.font.setPointSize(points);
-        state.font.setBold(bold);
-        state.font.setItalic(italic);
-        state.font.setUnderline(underline);
-        state.font.setStrikeOut(strikeOut);
-        state.color = color;
-        return true;
-    };
-}
-
 void typeInto(QWidget* field, const QString& text)
 {
     auto* edit = qobject_cast<QLineEdit*>(field);

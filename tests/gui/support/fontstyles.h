@@ -1,8 +1,11 @@
 // Widget-test support: the one table of font styles for the bold rule, which counts a font as bold
-// only when it is bold and nothing else.
+// only when it is bold and nothing else, and the font-dialog answer that picks a style.
 #pragma once
 
+#include "platform/dialogs/modalui.h"
+
 #include <QTest>
+#include <functional>
 
 struct FontStyleCase {
     const char* name;
@@ -30,4 +33,20 @@ inline void addFontStyleRows()
     QTest::addColumn<bool>("exactlyBold");
     for (const FontStyleCase& c : kFontStyleCases)
         QTest::newRow(c.name) << c.bold << c.italic << c.underline << c.strikeOut << c.exactlyBold;
+}
+
+// A font-dialog answer that picks the given font and colour.
+inline std::function<bool(platform::FontDialogState&)> choose(const QString& face, int points, bool bold, bool italic,
+                                                              bool underline, bool strikeOut, const QColor& color)
+{
+    return [=](platform::FontDialogState& state) {
+        state.font.setFamily(face);
+        state.font.setPointSize(points);
+        state.font.setBold(bold);
+        state.font.setItalic(italic);
+        state.font.setUnderline(underline);
+        state.font.setStrikeOut(strikeOut);
+        state.color = color;
+        return true;
+    };
 }
