@@ -1,7 +1,8 @@
 // The text file format: the three line-ending forms, the format box's entries, and the byte conversions.
 //
 // This is the one place that converts line endings. The document is held with CR LF between lines;
-// files are read with any mix of CR, LF and CR LF and written in the form the user picked.
+// files are read with any mix of CR, LF and CR LF and written in the form the user picked. How the
+// edit control divides a text that holds other breaks is its own rule, in platform/core/linebreaks.h.
 #pragma once
 
 #include "platform/core/pieces.h"
