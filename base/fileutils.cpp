@@ -131,10 +131,13 @@ std::int32_t GetFileSizeOf(const QString& FileName)
     const QString pattern = FileName.mid(nameStart);
     if (pattern.isEmpty())
         return -1;
-    if (!hasWildcard(pattern)) {
-        const QFileInfo info(FileName);
-        return info.isFile() ? lowSizeBits(info.size()) : -1;
-    }
+    // "*" and "?" are ordinary characters in names here: a file of exactly this name is the one
+    // meant, and the name stands for a pattern only when there is none.
+    const QFileInfo info(FileName);
+    if (info.isFile())
+        return lowSizeBits(info.size());
+    if (!hasWildcard(pattern))
+        return -1;
     const QString folder = nameStart > 0 ? FileName.left(nameStart) : QStringLiteral(".");
     const QList<uint> wanted = pattern.toUcs4();
     // Sorted by name, so "the first match" is the same on every run.

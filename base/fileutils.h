@@ -25,8 +25,9 @@ bool IsReadOnlyFile(const QString& FileName);
 // A folder or a missing name gives false.
 bool DeleteFileForced(const QString& FileName);
 
-// Size in bytes of the first regular file that matches the name, which may hold the wildcards
-// "*" and "?" in its last part; the low 32 bits taken as a signed value. -1 when nothing matches.
+// Size in bytes of the regular file of that name; when there is none, of the first regular file
+// that matches the name, which may hold the wildcards "*" and "?" in its last part. The low 32
+// bits taken as a signed value. -1 when nothing matches.
 std::int32_t GetFileSizeOf(const QString& FileName);
 
 // Splits a path into its folder (with the final "/"), the base name and the extension (with its

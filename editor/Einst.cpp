@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/core/errors.h"
 #include "platform/core/fontrules.h"
+#include "platform/dialogs/focuskeeper.h"
 #include "platform/ui/spinedit.h"
 
 #include <QCheckBox>
@@ -176,6 +177,7 @@ void TFEinst::Init()
         move(screen->availableGeometry().center() - rect().center());
     setWindowModality(Qt::ApplicationModal);
     BnOkay->setFocus();
+    const platform::FocusKeeper focus;
     exec();
 }
 

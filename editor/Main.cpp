@@ -461,7 +461,8 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::KeyRelease:
-        if (widget == QApplication::focusWidget())
+        // A held key repeats as a press and a release each time; only letting go of it counts.
+        if (widget == QApplication::focusWidget() && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             run(&TFMain::FormKeyUp);
         return false;
     case QEvent::MouseButtonRelease:

@@ -5,6 +5,7 @@
 #include "editor/formsupport.h"
 #include "platform/core/fontrules.h"
 #include "platform/core/jpeg.h"
+#include "platform/dialogs/focuskeeper.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -164,6 +165,7 @@ void TFProgInfo::ShowInfo()
     }
     setWindowModality(Qt::ApplicationModal);
     BnOkay->setFocus();
+    const platform::FocusKeeper focus;
     exec();
 }
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libqscintilla2-qt6-dev
   libgl-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev dos2unix xvfb xauth xdotool imagemagick
-  x11-utils fonts-dejavu-core clang libclang-rt-14-dev
+  x11-utils x11-xserver-utils fonts-dejavu-core clang libclang-rt-14-dev
   xdg-utils xterm x11-apps)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -104,6 +106,15 @@ bool runFileDialog(FileDialogState& state, bool save)
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
             auto* readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+
+    if (state.showHelp) {
+        // The dialog has no help topic of its own, so its help button opens nothing.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+            QPushButton* help = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+            help->setObjectName(QStringLiteral("BnHelp"));
+            help->setAutoDefault(false);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "platform/dialogs/fontdialog.h"
 
 #include "platform/core/fontrules.h"
+#include "platform/dialogs/focuskeeper.h"
 #include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
@@ -270,6 +271,7 @@ bool QtModalUi::runFontDialog(FontDialogState& state)
 {
     FontDialog dialog(state, QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
+    const FocusKeeper focus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     state = dialog.chosen();

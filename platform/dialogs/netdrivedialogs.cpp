@@ -1,5 +1,6 @@
 // The network-drive dialogs: connect a share with "gio mount", disconnect one of the mounted shares.
 #include "platform/services/netdrive.h"
+#include "platform/dialogs/focuskeeper.h"
 #include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
@@ -65,7 +66,18 @@ public:
 protected:
     bool haveGio() const { return !program_.isEmpty(); }
 
-    void showMessage(const QString& text) { message_->setText(text); }
+    // The dialog grows when the message wraps onto more lines than there is room for. Before the
+    // dialog shows, its first size is made to fit the message anyway.
+    void showMessage(const QString& text)
+    {
+        message_->setText(text);
+        if (!isVisible())
+            return;
+        layout()->activate();
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
 
     void showMissingGio()
     {
@@ -123,7 +135,9 @@ public:
             showMissingGio();
             address_->setEnabled(false);
             connectButton_->setEnabled(false);
+            return;
         }
+        address_->setFocus();
     }
 
 private:
@@ -244,12 +258,14 @@ private:
 
 bool QtModalUi::runConnectNetworkDriveDialog()
 {
+    const FocusKeeper focus;
     ConnectDialog dialog;
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtModalUi::runDisconnectNetworkDriveDialog()
 {
+    const FocusKeeper focus;
     DisconnectDialog dialog;
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,4 +1,5 @@
 // The printer set-up dialog: paper, orientation and margins of the program's printer.
+#include "platform/dialogs/focuskeeper.h"
 #include "platform/dialogs/qtmodalui.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ bool QtModalUi::runPrinterSetupDialog()
     QPageSetupDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
     dialog.setWindowModality(Qt::ApplicationModal);
+    const FocusKeeper focus;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     chosen = printer.pageLayout();

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# The real program under X: window title, typing into the edit area, Alt+F4 and the close question.
+# The real program under X: window title and icon, typing into the edit area, Alt+F4 and the close question.
 source "$(dirname "$0")/lib.sh"
 start_x
 start_app
 [ "$(window_title)" = "TARNEX  noname" ] || fail "title is '$(window_title)'"
+
+# The window carries the program's icon for the window list and the task bar, in its small sizes.
+icon="$(xprop -id "$WINDOW" _NET_WM_ICON)"
+for size in 16 32 48; do
+    grep -q "Icon ($size x $size)" <<<"$icon" || fail "no icon of $size pixels: $(head -c 200 <<<"$icon")"
+done
+# The first row of the 16-pixel one, as drawn: one clear pixel, nine of the outline, six clear.
+outline=4282400832  # opaque #404040
+row="0$(printf ', %s' $outline $outline $outline $outline $outline $outline $outline $outline $outline 0 0 0 0 0 0)"
+[[ "$(xprop -id "$WINDOW" -notype 32c _NET_WM_ICON)" == "_NET_WM_ICON = 16, 16, $row,"* ]] ||
+    fail "the icon is not the program's"
 
 xdotool type --delay 30 "Hallo Welt"
 sleep 0.3

@@ -173,6 +173,18 @@ private slots:
         QCOMPARE(recentList(), QStringList{name});
     }
 
+    // "?" and "*" are ordinary characters in names: the limit is that of the very file opened,
+    // not of another one its name would match as a pattern.
+    void openSetsTheSizeLimitFromTheFileItself()
+    {
+        writeBytes(path("r1.txt"), "ab");
+        writeBytes(path("r?.txt"), QByteArray(60000, 'x'));
+        open(path("r?.txt"));
+        QCOMPARE(window->Memo1->maxLength(), 60000 + 40000);
+        type("y");
+        QCOMPARE(window->Memo1->text().size(), 60001);
+    }
+
     void openRefusesWhatIsNoFile()
     {
         writeBytes(path("alt.txt"), "alt");

@@ -71,7 +71,23 @@ private slots:
         QStringList filtersShown;
         QString title, folder, acceptText, preset;
         bool readOnlyBox = false;
+        QString helpText;
+        bool openAfterHelp = false;
         whenDialogShows([&](QFileDialog* dialog) {
+            // The help button shows and opens nothing: the dialog stays, no other window comes up.
+            if (auto* help = dialog->findChild<QPushButton*>(QStringLiteral("BnHelp"))) {
+                auto windowsShown = [] {
+                    int shown = 0;
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        shown += window->isVisible();
+                    return shown;
+                };
+                helpText = help->isVisible() ? help->text() : QString();
+                const int before = windowsShown();
+                help->click();
+                QApplication::processEvents();
+                openAfterHelp = dialog->isVisible() && windowsShown() == before;
+            }
             title = dialog->windowTitle();
             folder = dialog->directory().absolutePath();
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -92,6 +108,8 @@ private slots:
         QCOMPARE(preset, QStringLiteral("*.*"));
         QCOMPARE(acceptText, QStringLiteral("Ö&ffnen"));
         QVERIFY(readOnlyBox);
+        QCOMPARE(helpText, QStringLiteral("Hilfe"));
+        QVERIFY(openAfterHelp);
         QCOMPARE(state.fileName, dir.path() + "/Brief.TXT");
         QCOMPARE(state.filterIndex, 2);
 
@@ -144,7 +162,9 @@ private slots:
         state.filter = kFilter;
         state.fileName = dir.path() + "/da.txt";
         QString preset, folder, acceptText;
+        bool helpButton = true;
         whenDialogShows([&](QFileDialog* dialog) {
+            helpButton = dialog->findChild<QPushButton*>(QStringLiteral("BnHelp")) != nullptr;
             preset = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             folder = dialog->directory().absolutePath();
             acceptText = acceptButton(dialog)->text();
@@ -154,6 +174,7 @@ private slots:
         QCOMPARE(preset, QStringLiteral("da.txt"));
         QCOMPARE(folder, dir.path());
         QCOMPARE(acceptText, QStringLiteral("&Speichern"));
+        QVERIFY(!helpButton);  // shown only where the dialog asks for it
         QCOMPARE(state.fileName, dir.path() + "/da.txt");
 
         // No extension is added; a dialog without a filter (the block file's first run) works too.

@@ -95,6 +95,26 @@ private slots:
         QCOMPARE(panel(0), QStringLiteral("Zeile: 2"));
     }
 
+    // A held key repeats: each repeat brings a press and a release marked as repeated. The display
+    // changes only when the key is let go.
+    void heldKeyShowsTheLineWhenReleased()
+    {
+        memo().setText("1\r\n2\r\n3\r\n4\r\n5");
+        auto send = [this](QEvent::Type type, bool repeated) {
+            QKeyEvent event(type, Qt::Key_Down, Qt::NoModifier, QString(), repeated);
+            QApplication::sendEvent(edit(), &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 3; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        QCOMPARE(memo().selStart(), 12);
+        QCOMPARE(panel(0), QStringLiteral(" "));
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(panel(0), QStringLiteral("Zeile: 5"));
+    }
+
     // A key released in the format box shows the edit area's line.
     void keyInTheFormatBoxShowsTheEditAreasLine()
     {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -69,6 +70,17 @@ class SystemDialogsTest : public QObject {
 
     static QString message(QDialog* dialog) { return dialog->findChild<QLabel*>(QStringLiteral("message"))->text(); }
 
+    // Every line of the message shows: the label is as tall as its wrapped text and ends above
+    // the buttons.
+    static void verifyMessageWhole(QDialog* dialog)
+    {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("message"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->geometry().bottom() < buttons->geometry().top());
+        QVERIFY(buttons->geometry().bottom() < dialog->height());
+    }
+
 private slots:
     void init()
     {
@@ -102,12 +114,14 @@ private slots:
         onDialog([this](QDialog* dialog) {
             auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("address"));
             auto* connect = dialog->findChild<QPushButton*>(QStringLiteral("connect"));
+            QCOMPARE(dialog->focusWidget(), address);  // typing goes into the address at once
             // Not a share's address: gio is not asked.
             for (const char* text : {"server/freigabe", "-u smb://server/x", "file:///tmp", "smb://", "smb:///x"}) {
                 address->setText(QLatin1String(text));
                 connect->click();
                 QCOMPARE(message(dialog), QStringLiteral("Bitte die Adresse einer Netzwerkfreigabe angeben, zum "
                                                          "Beispiel smb://server/freigabe."));
+                verifyMessageWhole(dialog);
             }
             QCOMPARE(calls(), QStringList());
 
@@ -116,6 +130,7 @@ private slots:
             QTRY_VERIFY(message(dialog).startsWith(QStringLiteral("Die Verbindung ist fehlgeschlagen:")));
             QCOMPARE(message(dialog), QStringLiteral("Die Verbindung ist fehlgeschlagen:\n"
                                                      "gio: mount sftp://rechner/ordner: Zugriff verweigert"));
+            verifyMessageWhole(dialog);
             QVERIFY(dialog->isVisible());
             QVERIFY(connect->isEnabled());
         });
@@ -178,6 +193,7 @@ private slots:
                                                "verbunden und getrennt. Es ist nicht installiert.");
         onDialog([&](QDialog* dialog) {
             QCOMPARE(message(dialog), missing);
+            verifyMessageWhole(dialog);
             QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("connect"))->isEnabled());
         });
         QVERIFY(!real.runConnectNetworkDriveDialog());

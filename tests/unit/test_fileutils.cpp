@@ -298,6 +298,10 @@ TEST_F(FileUtilsOnDisk, GetFileSizeOfMatchesRegularFilesByNameOrPattern)
     write(u("a.txt"), "123");
     write(u(".versteckt"), "1234567");
     write(u("x[1].dat"), "12");
+    write(u("r1.txt"), "12");
+    write(u("r?.txt"), QByteArray(60000, 'x'));
+    write(u("s*.txt"), "1234");
+    write(u("s1.txt"), "1");
     ASSERT_TRUE(QDir().mkdir(path(u("ordner.txt"))));
     ASSERT_TRUE(QDir().mkdir(path(u("nur-ordner"))));
     ASSERT_TRUE(QFile::link(path(u("b.txt")), path(u("verweis.lnk"))));
@@ -317,6 +321,9 @@ TEST_F(FileUtilsOnDisk, GetFileSizeOfMatchesRegularFilesByNameOrPattern)
         {"ro.log", 4},
         {".versteckt", 7},
         {"*.txt", 3},  // the first match by name: a.txt; the folder does not count
+        {"r?.txt", 60000},  // a file of exactly this name is the one meant, not r1.txt
+        {"s*.txt", 4},
+        {"r?.t?t", 2},  // no file of that name: the pattern's first match, r1.txt
         {"?.txt", 3},
         {"b*", 5},
         {"*.dat", 2},
