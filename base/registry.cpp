@@ -42,7 +42,7 @@ QString ReadRegString(const QString& key, const QString& name, const QString& de
         return defaultValue;
     const QByteArray& data = found.value.data;
     const qsizetype end = data.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? data : data.left(end));
+    return platform::hiveText(QByteArrayView(data).first(end < 0 ? data.size() : end));
 }
 
 int ReadRegInteger(const QString& key, const QString& name, int defaultValue)

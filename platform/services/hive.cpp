@@ -1,6 +1,7 @@
 // Reading, writing and atomically replacing the REGEDIT4 file of the current user's registry hive.
 #include "platform/services/hive.h"
 
+#include "platform/core/cp1252.h"
 #include "platform/services/posixfile.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -342,17 +344,121 @@ void formatValue(const RegValue& value, QByteArray& out)
     out += '\n';
 }
 
+// Length of the valid UTF-8 sequence that starts the bytes (RFC 3629: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), 0 when none does.
+int utf8SequenceLength(QByteArrayView bytes)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : low;
+        high = lead == 0xed ? 0x9f : high;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : low;
+        high = lead == 0xf4 ? 0x8f : high;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
 // ---- files ---------------------------------------------------------------------------------
 
 enum class FileState { Missing, Ok, NotOpenable, Failed };
 
-// Reads the hive file whole, but only when this user may both read and write it: the registry
-// opens every key with full access, and a hive that may not be written counts as not openable.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file a hive name finally stands for: symbolic links followed, also to a target that does
+// not exist yet. False for a link that cannot be read or a chain of links without end.
+bool resolveLinks(QByteArray& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size())
+            return false;
+        target.resize(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return false;
+}
+
+// Whether this user may have a file in a folder, as the system answers it: no right, a read-only
+// file system, something other than a folder in the way (Denied), or a failure of the system
+// itself such as a full disk or an I/O error (Failed).
+enum class Access { Granted, Denied, Failed };
+
+Access accessAfter(int error)
+{
+    return (error == EACCES || error == EPERM || error == EROFS || error == ENOTDIR || error == ENOENT)
+               ? Access::Denied
+               : Access::Failed;
+}
+
+// A hive is replaced by a rename in its folder, so that folder must let this user create files.
+Access folderAccess(const QByteArray& folder)
+{
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0)
+        return accessAfter(errno);
+    if (!S_ISDIR(info.st_mode))
+        return Access::Denied;
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return accessAfter(errno);
+    return Access::Granted;
+}
+
+// Creates the folder and every missing folder above it.
+Access makeFolder(const QByteArray& folder)
+{
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return accessAfter(errno);
+        const QByteArray parent = folderOf(folder);
+        if (parent != folder) {
+            const Access above = makeFolder(parent);
+            if (above != Access::Granted)
+                return above;
+        }
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return accessAfter(errno);
+    }
+    return folderAccess(folder);
+}
+
+// Reads the hive file (links already followed) whole, but only when this user may both read and
+// replace it: the registry opens every key with full access, and a hive that may not be written
+// counts as not openable.
 FileState readHiveFile(const QByteArray& path, QByteArray& bytes, mode_t& mode)
 {
     bytes.clear();
     if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0)
         return (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::NotOpenable;
+    if (folderAccess(folderOf(path)) != Access::Granted)
+        return FileState::NotOpenable;
     // Not blocking: a FIFO put in the hive's place must not stop the editor.
     Fd file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
@@ -378,9 +484,12 @@ FileState readHiveFile(const QByteArray& path, QByteArray& bytes, mode_t& mode)
 
 FileState loadHive(const QString& filePath, HiveData& hive)
 {
+    QByteArray path = QFile::encodeName(filePath);
+    if (!resolveLinks(path))
+        return FileState::NotOpenable;
     QByteArray bytes;
     mode_t mode = 0;
-    const FileState state = readHiveFile(QFile::encodeName(filePath), bytes, mode);
+    const FileState state = readHiveFile(path, bytes, mode);
     if (state == FileState::Ok)
         parseHive(bytes, hive);
     return state;
@@ -428,6 +537,26 @@ QByteArray formatHive(const HiveData& hive)
     }
     out += '\n';
     return out;
+}
+
+QString hiveText(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const int length = utf8SequenceLength(bytes.sliced(at));
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(start, at - start));
+        text += QChar(cp1252ToUnicode(static_cast<unsigned char>(bytes.at(at))));
+        start = ++at;
+    }
+    text += QString::fromUtf8(bytes.sliced(start));
+    return text;
 }
 
 QString currentUserHivePath()
@@ -486,13 +615,23 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
     if (value.name.contains('\n'))
         return HiveWriteResult::Refused;
 
-    const QByteArray file = QFile::encodeName(filePath_);
+    // A link in the hive's place stays: the file it leads to is the one replaced.
+    QByteArray file = QFile::encodeName(QFileInfo(filePath_).absoluteFilePath());
+    if (!resolveLinks(file))
+        return HiveWriteResult::KeyNotOpened;
     if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno != ENOENT
         && errno != ENOTDIR)
         return HiveWriteResult::KeyNotOpened;
-    const QString folder = QFileInfo(filePath_).absolutePath();
-    if (!QDir().mkpath(folder))
-        return HiveWriteResult::Refused;
+    // A hive that this user may not create counts as a key that can be neither opened nor
+    // created; only a system that fails to store what may be stored refuses the value.
+    const QByteArray folder = folderOf(file);
+    for (const Access access : {makeFolder(QFile::encodeName(QFileInfo(filePath_).absolutePath())),
+                                folderAccess(folder)}) {
+        if (access == Access::Denied)
+            return HiveWriteResult::KeyNotOpened;
+        if (access == Access::Failed)
+            return HiveWriteResult::Refused;
+    }
 
     // The lock file is never replaced, so every writer locks the same inode; the kernel drops
     // the lock of a process that dies.
@@ -521,7 +660,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
 
     // One fixed temporary name: a writer killed half-way leaves one stale file that the next
     // writer overwrites, never a growing pile.
-    const QByteArray temp = QFile::encodeName(tempFilePath());
+    const QByteArray temp = file + ".tmp";
     Fd out(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (out.get() < 0)
         return HiveWriteResult::Refused;
@@ -532,7 +671,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
         ::unlink(temp.constData());
         return HiveWriteResult::Refused;
     }
-    return syncFolder(QFile::encodeName(folder)) ? HiveWriteResult::Written : HiveWriteResult::Refused;
+    return syncFolder(folder) ? HiveWriteResult::Written : HiveWriteResult::Refused;
 }
 
 }  // namespace platform

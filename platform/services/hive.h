@@ -3,7 +3,8 @@
 // Every operation opens the file, acts and lets go of it; nothing is cached between calls, so two
 // running editors see each other's values. A write replaces the file as a whole and atomically,
 // under a lock shared by all processes of the user, so no value is lost to a concurrent writer or
-// to a writer killed half-way.
+// to a writer killed half-way. A symbolic link in the hive's place is followed: the file it leads
+// to is replaced, beside itself, and the link stays.
 #pragma once
 
 #include <QByteArray>
@@ -47,13 +48,18 @@ bool parseHive(const QByteArray& text, HiveData& hive);
 // The REGEDIT4 text of a hive; parseHive gives back the same keys and values byte for byte.
 QByteArray formatHive(const HiveData& hive);
 
+// The characters of a text stored in the hive. The hive holds texts as UTF-8; a byte that is no
+// part of a valid UTF-8 sequence (a hand-edited hive, one converted from a 1252 export) is read
+// as its 1252 character, so no text is lost to replacement characters.
+QString hiveText(QByteArrayView bytes);
+
 // $XDG_CONFIG_HOME/tarnex/registry.reg, with ~/.config when the variable is unset or not
 // absolute. Looked up at every call.
 QString currentUserHivePath();
 
 struct HiveLookup {
     enum Status {
-        KeyNotOpened,  // no such key, or the hive cannot be both read and written by this user
+        KeyNotOpened,  // no such key, or the hive cannot be both read and replaced by this user
         ValueMissing,
         Found,
     };
@@ -63,7 +69,9 @@ struct HiveLookup {
 
 enum class HiveWriteResult {
     Written,
-    KeyNotOpened,  // the hive may not be written by this user (or the key path is not valid): nothing changed
+    // The hive, or its folder, may not be written or created by this user (or the key path is not
+    // valid): nothing changed.
+    KeyNotOpened,
     Refused,       // the new hive could not be stored (disk full, quota, I/O error, ...): nothing changed
 };
 
@@ -86,9 +94,9 @@ public:
     HiveWriteResult setValue(const QString& key, const QString& name, quint32 type,
                              const QByteArray& data) const;
 
-    // Names of the side files in the hive's folder.
+    // Names of the side files in the hive's folder. The new hive is written beside the file it
+    // replaces, under that file's name and ".tmp" (beside a link's target, for a link).
     QString lockFilePath() const { return filePath_ + QStringLiteral(".lock"); }
-    QString tempFilePath() const { return filePath_ + QStringLiteral(".tmp"); }
     // Kept-aside copies are named this plus a time stamp (and a number when that is taken).
     QString brokenCopyPrefix() const { return filePath_ + QStringLiteral(".broken-"); }
 

@@ -10,11 +10,13 @@ export QT_QPA_PLATFORM=xcb
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display of our own, so tests can run side by side: Xvfb picks a free number itself.
+# A display of our own, so tests can run side by side: Xvfb picks a free number itself. Without
+# -noreset the server resets whenever its last client leaves, and a program that connects during
+# the reset cannot open the display (Qt then aborts before any window).
 start_x() {
     local fifo="$WORK/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     local number
     read -r -t 20 number <"$fifo" || fail "no X server"

@@ -2,6 +2,11 @@
 # The real program under X: window title and icon, typing into the edit area, Alt+F4 and the close question.
 source "$(dirname "$0")/lib.sh"
 start_x
+# The test's X server outlives its clients: one that resets when the last client leaves refuses a
+# program connecting at that moment. A root window property left by a client that has gone shows
+# that no reset came between.
+xprop -root -f _TARNEX_PROBE 8s -set _TARNEX_PROBE da
+xprop -root _TARNEX_PROBE 2>/dev/null | grep -q '"da"' || fail "the X server resets when its last client leaves"
 start_app
 [ "$(window_title)" = "TARNEX  noname" ] || fail "title is '$(window_title)'"
 

@@ -41,7 +41,7 @@ protected:
     }
     QStringList filesBesideHive() const
     {
-        return QDir(home_.path() + QStringLiteral("/tarnex")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(home_.path() + QStringLiteral("/tarnex")).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     ConfigHome home_;
@@ -198,6 +198,33 @@ TEST(HiveText, RefusesWhatIsNotAHive)
     }
 }
 
+// UTF-8 is read as such; every byte that is no part of a valid sequence is its 1252 character.
+TEST(HiveText, BytesThatAreNotUtf8ReadAsTheir1252Characters)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"", QString()},
+        {"C:\\Texte", QStringLiteral("C:\\Texte")},
+        {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80", QStringLiteral("Grüße € ") + QString::fromUcs4(U"\U0001F600", 1)},
+        {"C:\\Gr\xfc\xdf" "e.txt", QStringLiteral("C:\\Grüße.txt")},
+        {"\x80\x81\x8d\x9f\xff", QString::fromUtf16(u"€\u0081\u008dŸÿ")},
+        {"\xc3\xbc und \xfc", QStringLiteral("ü und ü")},      // both in one text
+        {"\xc0\xaf", QStringLiteral("À¯")},                     // overlong "/"
+        {"\xed\xa0\x80", QStringLiteral("í\u00a0€")},          // a surrogate
+        {"\xf4\x90\x80\x80", QStringLiteral("ô\u0090€€")},     // beyond U+10FFFF
+        {"ab\xe2\x82", QStringLiteral("abâ‚")},                 // cut short at the end
+        {"\xe2\x82x", QStringLiteral("â‚x")},                    // cut short before ASCII
+    };
+    for (const Case& c : cases) {
+        const QString text = hiveText(c.bytes);
+        EXPECT_EQ(text, c.text) << c.bytes.toHex().constData() << " -> " << qPrintable(text);
+        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << c.bytes.toHex().constData();
+    }
+}
+
 TEST_F(HiveTest, HivePathFollowsXdgConfigHome)
 {
     EXPECT_EQ(currentUserHivePath(), hivePath());
@@ -283,6 +310,99 @@ TEST_F(HiveTest, HiveThatIsNoRegularFileIsNotOpened)
     EXPECT_EQ(hive.queryValue(QString(), QStringLiteral("x")).status, HiveLookup::KeyNotOpened);
     EXPECT_EQ(hive.setValue(QStringLiteral("A"), QStringLiteral("x"), REG_DWORD, dword(1)), HiveWriteResult::KeyNotOpened);
     EXPECT_FALSE(QFileInfo(hivePath()).isFile());
+}
+
+// A hive kept as a link elsewhere (a dotfiles folder) stays a link: the file it leads to is
+// replaced beside itself, keeps its mode and gets every value of two editors writing at once.
+TEST_F(HiveTest, LinkInTheHivesPlaceStaysAndLeadsToEveryValue)
+{
+    const QString folder = home_.path() + QStringLiteral("/tarnex");
+    const QString dotfiles = home_.path() + QStringLiteral("/dotfiles");
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QString>> links;  // link name, what it holds
+        QString target;                        // the file the hive finally is
+        bool targetExists;
+    };
+    const QList<Case> cases = {
+        {"relative link", {{hivePath(), "../dotfiles/tarnex.reg"}}, dotfiles + "/tarnex.reg", true},
+        {"absolute link to a link", {{hivePath(), dotfiles + "/zwischen.reg"}, {dotfiles + "/zwischen.reg", "tarnex.reg"}},
+         dotfiles + "/tarnex.reg", true},
+        {"link to a file not there yet", {{hivePath(), "../dotfiles/tarnex.reg"}}, dotfiles + "/tarnex.reg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(dotfiles).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(dotfiles));
+        for (const auto& link : c.links)
+            ASSERT_EQ(::symlink(QFile::encodeName(link.second).constData(), QFile::encodeName(link.first).constData()), 0);
+        if (c.targetExists) {
+            QFile file(c.target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n\"Alt\"=dword:00000001\n");
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(c.target).constData(), 0640), 0);
+        }
+
+        constexpr int kValues = 100;
+        pid_t children[2];
+        for (int w = 0; w < 2; ++w) {
+            children[w] = ::fork();
+            ASSERT_GE(children[w], 0);
+            if (children[w] == 0) {
+                const Hive hive = Hive::currentUser();
+                for (int i = 0; i < kValues; ++i) {
+                    if (hive.setValue(QStringLiteral("SOFTWARE"), QStringLiteral("%1-%2").arg(w).arg(i), REG_DWORD, dword(quint32(i)))
+                        != HiveWriteResult::Written)
+                        ::_exit(1);
+                }
+                ::_exit(0);
+            }
+        }
+        for (pid_t child : children)
+            EXPECT_EQ(waitForExit(child), 0);
+
+        for (const auto& link : c.links) {
+            char held[4096];
+            const ssize_t length = ::readlink(QFile::encodeName(link.first).constData(), held, sizeof held);
+            EXPECT_EQ(QFile::decodeName(QByteArray(held, length < 0 ? 0 : int(length))), link.second);
+        }
+        QFile file(c.target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        HiveData data;
+        ASSERT_TRUE(parseHive(file.readAll(), data));
+        int present = 0;
+        for (int w = 0; w < 2; ++w) {
+            for (int i = 0; i < kValues; ++i)
+                present += valueIn(data, "HKEY_CURRENT_USER\\SOFTWARE", QStringLiteral("%1-%2").arg(w).arg(i).toUtf8()) != nullptr;
+        }
+        EXPECT_EQ(present, 2 * kValues);
+        EXPECT_EQ(valueIn(data, "HKEY_CURRENT_USER\\SOFTWARE", "Alt") != nullptr, c.targetExists);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &info), 0);
+        if (c.targetExists) {
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+        }
+        EXPECT_EQ(Hive::currentUser().queryValue(QStringLiteral("SOFTWARE"), QStringLiteral("1-99")).status, HiveLookup::Found);
+        EXPECT_EQ(filesBesideHive(), QStringList({"registry.reg", "registry.reg.lock"}));
+        QStringList expectedInDotfiles = {QFileInfo(c.target).fileName()};
+        for (const auto& link : c.links) {
+            if (QFileInfo(link.first).absolutePath() == dotfiles)
+                expectedInDotfiles.append(QFileInfo(link.first).fileName());
+        }
+        expectedInDotfiles.sort();
+        EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expectedInDotfiles);
+    }
+
+    // A chain of links without end leads to no hive: nothing is read, written or reported.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::symlink("registry.reg", QFile::encodeName(hivePath()).constData()), 0);
+    const Hive hive = Hive::currentUser();
+    EXPECT_EQ(hive.setValue(QStringLiteral("SOFTWARE"), QStringLiteral("x"), REG_DWORD, dword(1)), HiveWriteResult::KeyNotOpened);
+    EXPECT_EQ(hive.queryValue(QStringLiteral("SOFTWARE"), QStringLiteral("x")).status, HiveLookup::KeyNotOpened);
+    EXPECT_EQ(filesBesideHive(), QStringList({"registry.reg"}));
 }
 
 // Two editors writing at the same time, many times: every value of both is in the hive.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,8 +63,10 @@ int openFdCount()
 }
 
 // How a case runs: here, or in a child process as a user who may not write the hive, or in a
-// child whose files may not grow beyond a few kilobytes.
-enum class RunAs { ThisProcess, OtherUser, SmallFileLimit };
+// child as another user who finds the files as the case arranged them by their modes (root,
+// who may write anything, drops to that user), or in a child whose files may not grow beyond a
+// few kilobytes.
+enum class RunAs { ThisProcess, OtherUser, OtherUserAsArranged, SmallFileLimit };
 
 struct Case {
     const char* what;
@@ -112,6 +115,8 @@ protected:
             QString result;
             if (runAs == RunAs::OtherUser && !becomeOtherUser())
                 result = QStringLiteral("could not drop privileges");
+            else if (runAs == RunAs::OtherUserAsArranged && !dropPrivileges())
+                result = QStringLiteral("could not drop privileges");
             else if (runAs == RunAs::SmallFileLimit && !limitFileSize())
                 result = QStringLiteral("could not limit the file size");
             else
@@ -144,9 +149,30 @@ protected:
         const QByteArray dir = QFile::encodeName(folder());
         const QByteArray hive = QFile::encodeName(hivePath());
         return ::chmod(top.constData(), 0755) == 0 && ::chown(dir.constData(), kNobody, kNobody) == 0
-               && ::chown(hive.constData(), kNobody, kNobody) == 0 && ::setgroups(0, nullptr) == 0
-               && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+               && ::chown(hive.constData(), kNobody, kNobody) == 0 && dropPrivileges();
     }
+
+    static bool dropPrivileges()
+    {
+        if (::geteuid() != 0)
+            return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0
+               && ::geteuid() == kNobody;
+    }
+
+    // Every name below the settings home, to show what a write left there.
+    QString namesInHome() const
+    {
+        QStringList names;
+        QDirIterator it(home_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names.append(it.next().mid(home_.path().size() + 1));
+        names.sort();
+        return names.join(QLatin1Char(' '));
+    }
+
+    void setMode(const QString& path, mode_t mode) const { ::chmod(QFile::encodeName(path).constData(), mode); }
 
     static bool limitFileSize()
     {
@@ -177,6 +203,13 @@ TEST_F(RegistryTest, ReadsAndWritesFollowTheRegistryRules)
         ::chmod(QFile::encodeName(hivePath()).constData(), 0444);
     };
     const QString big(6000, QLatin1Char('x'));
+    // A user who may not write the settings writes and reads: nothing is reported, nothing made.
+    auto writeAndReadAsIs = [this] {
+        WriteRegString(kKey, QStringLiteral("V"), QStringLiteral("new"));
+        WriteRegBool(QStringLiteral("\\NEU"), QStringLiteral("B"), true);
+        return QStringLiteral("silent, read %1, home holds '%2'")
+            .arg(ReadRegString(kKey, QStringLiteral("V"), QStringLiteral("dflt")), namesInHome());
+    };
 
     const QList<Case> cases = {
         {"text, key missing", nothing, RunAs::ThisProcess, readString, "dflt", false},
@@ -195,6 +228,13 @@ TEST_F(RegistryTest, ReadsAndWritesFollowTheRegistryRules)
         {"text without terminating zero", storeV(REG_SZ, QByteArray("abc")), RunAs::ThisProcess, readString, "abc", false},
         {"expandable text stays unexpanded", storeV(REG_EXPAND_SZ, QByteArray("%HOME%/a") + '\0'), RunAs::ThisProcess, readString, "%HOME%/a", false},
         {"UTF-8 text", storeV(REG_SZ, QByteArray("Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac") + '\0'), RunAs::ThisProcess, readString, QStringLiteral("Grüße €"), false},
+        {"1252 text", storeV(REG_SZ, QByteArray("C:\\Gr\xfc\xdf" "e.txt") + '\0'), RunAs::ThisProcess, readString, QStringLiteral("C:\\Grüße.txt"), false},
+        {"1252 text written back keeps its characters", storeV(REG_SZ, QByteArray("Gr\xfc\xdf" "e") + '\0'), RunAs::ThisProcess,
+         [] {
+             WriteRegString(kKey, QStringLiteral("V"), ReadRegString(kKey, QStringLiteral("V"), QString()));
+             return raw(kSubKey, QStringLiteral("V")) + " " + ReadRegString(kKey, QStringLiteral("V"), QString());
+         },
+         QStringLiteral("1:4772c3bcc39f6500 Grüße"), false},
         {"REG_BINARY of 4 bytes as integer", storeV(REG_BINARY, dword(3)), RunAs::ThisProcess, readInteger, "7", false},
         {"DWORD data longer than 4 bytes", storeV(REG_DWORD, QByteArray(8, '\1')), RunAs::ThisProcess, readInteger, "7", false},
         {"DWORD data of 2 bytes", storeV(REG_DWORD, QByteArray("\x2c\x01", 2)), RunAs::ThisProcess, readInteger, "300", false},
@@ -235,6 +275,26 @@ TEST_F(RegistryTest, ReadsAndWritesFollowTheRegistryRules)
         {"read-only hive: write changes nothing, reports nothing", readOnlyHive, RunAs::OtherUser,
          [] { WriteRegString(kKey, QStringLiteral("V"), QStringLiteral("new")); WriteRegBool("\\NEU", "B", true); return QStringLiteral("silent"); },
          "silent", true},
+        {"settings home not writable", [this] { setMode(home_.path(), 0555); }, RunAs::OtherUserAsArranged,
+         writeAndReadAsIs, "silent, read dflt, home holds ''", false},
+        {"a file in the place of the tarnex folder", [this] {
+             setMode(home_.path(), 0777);
+             QFile file(folder());
+             file.open(QIODevice::WriteOnly);
+             file.write("no folder");
+         }, RunAs::OtherUserAsArranged, writeAndReadAsIs, "silent, read dflt, home holds 'tarnex'", false},
+        {"tarnex folder not writable", [this] {
+             setMode(home_.path(), 0755);
+             QDir().mkpath(folder());
+             setMode(folder(), 0555);
+         }, RunAs::OtherUserAsArranged, writeAndReadAsIs, "silent, read dflt, home holds 'tarnex'", false},
+        {"writable hive in a tarnex folder not writable", [this] {
+             store(QStringLiteral("V"), REG_SZ, QByteArray("stored") + '\0');
+             setMode(home_.path(), 0755);
+             setMode(hivePath(), 0666);
+             setMode(folder(), 0555);
+         }, RunAs::OtherUserAsArranged, writeAndReadAsIs,
+         "silent, read dflt, home holds 'tarnex tarnex/registry.reg tarnex/registry.reg.lock'", true},
         {"refused write on a full disk raises the error", storeV(REG_DWORD, dword(1)), RunAs::SmallFileLimit,
          [big] {
              const int before = openFdCount();
@@ -255,7 +315,13 @@ TEST_F(RegistryTest, ReadsAndWritesFollowTheRegistryRules)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(folder()).removeRecursively();
+        setMode(home_.path(), 0700);
+        if (QFileInfo(folder()).isDir()) {
+            setMode(folder(), 0755);
+            QDir(folder()).removeRecursively();
+        } else {
+            QFile::remove(folder());
+        }
         c.prepare();
         const QByteArray before = hiveBytes();
         const QString result = c.runAs == RunAs::ThisProcess ? outcome(c.act) : runInChild(c.runAs, c.act);
