@@ -381,30 +381,6 @@ int utf8SequenceLength(QByteArrayView bytes)
 
 enum class FileState { Missing, Ok, NotOpenable, Failed };
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-// The file a hive name finally stands for: symbolic links followed, also to a target that does
-// not exist yet. False for a link that cannot be read or a chain of links without end.
-bool resolveLinks(QByteArray& path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (length < 0 || length >= target.size())
-            return false;
-        target.resize(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
-    }
-    return false;
-}
-
 // Whether this user may have a file in a folder, as the system answers it: no right, a read-only
 // file system, something other than a folder in the way (Denied), or a failure of the system
 // itself such as a full disk or an I/O error (Failed).
@@ -485,7 +461,7 @@ FileState readHiveFile(const QByteArray& path, QByteArray& bytes, mode_t& mode)
 FileState loadHive(const QString& filePath, HiveData& hive)
 {
     QByteArray path = QFile::encodeName(filePath);
-    if (!resolveLinks(path))
+    if (resolveLinks(path) != 0)
         return FileState::NotOpenable;
     QByteArray bytes;
     mode_t mode = 0;
@@ -617,7 +593,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
 
     // A link in the hive's place stays: the file it leads to is the one replaced.
     QByteArray file = QFile::encodeName(QFileInfo(filePath_).absoluteFilePath());
-    if (!resolveLinks(file))
+    if (resolveLinks(file) != 0)
         return HiveWriteResult::KeyNotOpened;
     if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno != ENOENT
         && errno != ENOTDIR)

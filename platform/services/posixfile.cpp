@@ -1,9 +1,11 @@
-// POSIX file descriptor helpers: closing, whole writes and folder syncs.
+// POSIX file helpers: closing, whole writes, folder syncs, following links.
 #include "platform/services/posixfile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -46,6 +48,32 @@ int writeAll(int fd, const char* data, qsizetype length, off_t* offset)
             *offset += n;
     }
     return 0;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+int resolveLinks(QByteArray& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size())
+            return length < 0 ? errno : ENAMETOOLONG;
+        target.resize(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return ELOOP;
 }
 
 bool syncFolder(const QByteArray& folder)

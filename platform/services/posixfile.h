@@ -1,4 +1,5 @@
-// Small helpers around POSIX file descriptors that the safe save and the hive share.
+// Small POSIX file helpers that the safe save and the hive share: descriptors, whole writes,
+// folder syncs and the path a name stands for.
 #pragma once
 
 #include <QByteArray>
@@ -29,6 +30,14 @@ private:
 // a short write is continued, so the kernel's own error for the rest is the one reported. Returns 0,
 // or the errno of the failure (ENOSPC for a write that takes nothing).
 int writeAll(int fd, const char* data, qsizetype length, off_t* offset = nullptr);
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+QByteArray folderOf(const QByteArray& path);
+
+// The file a name finally stands for: symbolic links followed, also to a target that does not
+// exist yet. Returns 0, or the error for a link that cannot be read (ENAMETOOLONG for a target
+// too long to read) or a chain of links without end (ELOOP); path is then left part-way.
+int resolveLinks(QByteArray& path);
 
 // Makes a rename in the folder durable; false when the folder cannot be opened or its sync fails
 // (file systems without directory sync answer EINVAL, which counts as done).

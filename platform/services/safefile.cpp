@@ -76,35 +76,7 @@ private:
     QByteArray path_;
 };
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
-// The file a name finally stands for: symbolic links followed (also a link whose target does not
-// exist yet, which the save then creates), so that the link itself is never replaced.
-QByteArray resolveLinks(QByteArray path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (length < 0 || length >= target.size())
-            fail(length < 0 ? errno : ENAMETOOLONG, true);
-        target.resize(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
-    }
-    fail(ELOOP, true);
-}
 
 // A name beside the file for a helper file of the save: a dot, the file's own name cut short (so
 // that even names of 255 bytes get one), the kind and a random part.
@@ -324,7 +296,11 @@ void saveFile(const SaveRequest& request)
 {
     try {
         Target target;
-        target.path = resolveLinks(QFile::encodeName(request.fileName));
+        // Links are followed (also one whose target does not exist yet, which the save then
+        // creates), so that the link itself is never replaced.
+        target.path = QFile::encodeName(request.fileName);
+        if (const int error = resolveLinks(target.path))
+            fail(error, true);
         if (target.path.isEmpty())
             fail(ENOENT, true);
         if (::stat(target.path.constData(), &target.st) == 0) {
