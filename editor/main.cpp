@@ -4,9 +4,13 @@
 #include "platform/ui/application.h"
 
 #include <QIcon>
+#include <csignal>
 
 int main(int argc, char** argv)
 {
+    // Beyond the file size limit a write then fails with EFBIG, which the save reports like a full
+    // disk, instead of the signal ending the program with the typed text.
+    std::signal(SIGXFSZ, SIG_IGN);
     platform::TApplication app(argc, argv);
     InitializeBase();
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the editor, its tests and benchmarks need, when they are missing:
-# the toolkit and libraries, the test tools, and the programs the Programme menu starts
+# the toolkit and libraries, the test tools (attr and acl for saves that keep extended
+# attributes and ACLs), and the programs the Programme menu starts
 # (xdg-open for documents and addresses, xterm as terminal, xcalc as calculator).
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libqscintilla2-qt6-dev
   libgl-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev dos2unix xvfb xauth xdotool imagemagick
-  x11-utils x11-xserver-utils fonts-dejavu-core clang libclang-rt-14-dev
+  x11-utils x11-xserver-utils fonts-dejavu-core clang libclang-rt-14-dev attr acl
   xdg-utils xterm x11-apps)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -30,14 +30,17 @@ struct SaveRequest {
 
 // Replaces (or creates) the file with the new content so that a failure at any point leaves the
 // file, and any older backup, exactly as they were:
-// - the content goes to a new file beside the real one (a symbolic link is followed, so the link
-//   stays), every write checked, flushed to the disk, then renamed over the file; owner and mode
-//   are kept;
-// - where that cannot keep what the file is (more than one hard link, an owner that cannot be
-//   given to a new file) or no new file can be made in the folder, the file is written in place,
-//   its old bytes kept in memory and put back if the write fails;
-// - the previous version becomes the backup only after the new content is completely written;
-//   failures of the backup alone are silent, the save goes on;
+// - the content goes to a new file in the real file's folder (a symbolic link is followed, so the
+//   link stays), unnamed until it is complete (where the file system allows), every write checked,
+//   flushed to the disk, then renamed over the file; owner, mode, extended attributes and ACLs are
+//   kept;
+// - where that cannot keep what the file is (more than one hard link, an owner or an extended
+//   attribute that cannot be given to a new file) or no new file can be made in the folder, the
+//   file is written in place, its old bytes kept in memory and put back if the write fails;
+// - the previous version becomes the backup only after the new content is completely written, by
+//   a rename onto the backup's name: whatever stands there is replaced itself (a link is never
+//   followed, a folder stays); failures of the backup alone are silent, the save goes on;
+// - helper files that an earlier save of the file left when it was killed are removed first;
 // - a target that exists and is not a regular file, or whose owner-write bit is clear, is refused.
 // Raises the German error the request's style names; nothing is left behind on failure.
 void saveFile(const SaveRequest& request);

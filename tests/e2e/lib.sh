@@ -41,7 +41,7 @@ start_app() {
         [ -n "$WINDOW" ] && break
         sleep 0.1
     done
-    [ -n "${WINDOW:-}" ] || fail "main window did not appear"
+    [ -n "${WINDOW:-}" ] || { cat "$WORK/app.log" >&2; fail "main window did not appear"; }
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
     sleep 0.5
 }

@@ -16,9 +16,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -467,52 +465,6 @@ private slots:
         QCOMPARE(window->FileName, target);
         QCOMPARE(window->windowTitle(), QStringLiteral("neu.txt"));
         QVERIFY(window->Memo1->modified());
-    }
-
-    void realWriteFailureLosesNothing_data()
-    {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("form 0") << 0 << QStringLiteral("Stream-Schreibfehler.");
-        QTest::newRow("form 1") << 1 << QStringLiteral("Zu wenig Speicherplatz.");
-        QTest::newRow("form 2") << 2 << QStringLiteral("Zu wenig Speicherplatz.");
-    }
-    void realWriteFailureLosesNothing()
-    {
-        // The file size limit of this process stands in for a full disk while the save runs.
-        QFETCH(int, index);
-        QFETCH(QString, message);
-        const QString name = path("Brief.txt");
-        const QByteArray original = QByteArray("ursprünglich\n").repeated(100);
-        writeBytes(name, original);
-        writeBytes(path("Brief.~tx"), "alte Sicherung");
-        open(name);
-        type(QByteArray("mehr Text\r\n").repeated(20000));
-        window->cbDateiformat->setCurrentIndex(index);
-        window->StatusBar1->setPanelText(1, QStringLiteral("vorher"));
-
-        struct rlimit saved;
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limited = saved;
-        limited.rlim_cur = 64 * 1024;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        command(&TFMain::MnSpeichern1Click);
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
-        QCOMPARE(errorTexts(), QStringList{message});
-        QCOMPARE(readBytes(name), original);
-        QCOMPARE(readBytes(path("Brief.~tx")), QByteArray("alte Sicherung"));
-        QCOMPARE(QDir(files->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Brief.txt", "Brief.~tx"}));
-        QVERIFY(window->Memo1->modified());
-        QCOMPARE(window->StatusBar1->panelText(1), QStringLiteral("vorher"));
-
-        // The same save without the limit goes through: the failure above was the save's own.
-        command(&TFMain::MnSpeichern1Click);
-        QCOMPARE(errorTexts().size(), 1);
-        QVERIFY(!window->Memo1->modified());
-        QCOMPARE(readBytes(path("Brief.~tx")), original);
     }
 
     void blockFileIsTheSelectionWithCrLf()

@@ -15,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +120,7 @@ const char kShimSource[] = R"(
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -128,6 +132,8 @@ static ssize_t (*realWrite)(int, const void*, size_t);
 static ssize_t (*realPwrite)(int, const void*, size_t, off_t);
 static int (*realFdatasync)(int);
 static int (*realRename)(const char*, const char*);
+static int (*realOpen)(const char*, int, ...);
+static int (*realFsetxattr)(int, const char*, const void*, size_t, int);
 static long long envNumber(const char* name, long long otherwise) {
     const char* v = getenv(name);
     return v && *v ? atoll(v) : otherwise;
@@ -137,6 +143,8 @@ __attribute__((constructor)) static void setup(void) {
     realPwrite = dlsym(RTLD_NEXT, "pwrite");
     realFdatasync = dlsym(RTLD_NEXT, "fdatasync");
     realRename = dlsym(RTLD_NEXT, "rename");
+    realOpen = dlsym(RTLD_NEXT, "open");
+    realFsetxattr = dlsym(RTLD_NEXT, "fsetxattr");
     budget = envNumber("SHIM_WRITE_BUDGET", -1);
     writeErrno = (int)envNumber("SHIM_WRITE_ERRNO", EIO);
     once = (int)envNumber("SHIM_ONCE", 0);
@@ -144,7 +152,7 @@ __attribute__((constructor)) static void setup(void) {
 static void note(const char* what) {
     const char* log = getenv("SHIM_LOG");
     if (!log) return;
-    int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    int fd = realOpen(log, O_WRONLY | O_APPEND | O_CREAT, 0666);
     if (fd < 0) return;
     realWrite(fd, what, strlen(what));
     realWrite(fd, "\n", 1);
@@ -179,6 +187,33 @@ int fdatasync(int fd) {
     if (e) { note("fdatasync"); errno = e; return -1; }
     return realFdatasync(fd);
 }
+/* SHIM_NO_TMPFILE: a file system without unnamed files. */
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    if (!realOpen) realOpen = dlsym(RTLD_NEXT, "open");  /* called before the constructor too */
+    if ((flags & O_TMPFILE) == O_TMPFILE && envNumber("SHIM_NO_TMPFILE", 0)) {
+        note("tmpfile");
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return realOpen(path, flags, mode);
+}
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return open(path, flags, mode);
+}
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    int e = (int)envNumber("SHIM_SETXATTR_ERRNO", 0);
+    if (e) { note("fsetxattr"); errno = e; return -1; }
+    if (!realFsetxattr) realFsetxattr = dlsym(RTLD_NEXT, "fsetxattr");
+    return realFsetxattr(fd, name, value, size, flags);
+}
 int rename(const char* from, const char* to) {
     int e = (int)envNumber("SHIM_RENAME_ERRNO", 0);
     if (e) { note("rename"); errno = e; return -1; }
@@ -194,6 +229,16 @@ protected:
         ::chmod(dir.path().toUtf8().constData(), 0755);  // the dropped-root child must reach it
     }
     QString path(const QString& name) const { return dir.path() + '/' + name; }
+    // The shim, built from its source for this test; empty when it does not build.
+    QString buildShim()
+    {
+        const QString shim = path("shim.so");
+        writeBytes(path("shim.c"), kShimSource);
+        const std::string output = runShell("cc -shared -fPIC -O1 -o " + quoted(shim) + " " + quoted(path("shim.c")) + " -ldl 2>&1");
+        QFile::remove(path("shim.c"));
+        EXPECT_EQ(output, "");
+        return output.empty() ? shim : QString();
+    }
     QTemporaryDir dir;
 };
 
@@ -286,22 +331,75 @@ TEST_F(SafeFile, BackupRulesAtTheEdges)
     platform::saveFile(requestFor(path("x.~~~"), text, LineEnding::CrLf, true));
     EXPECT_EQ(readBytes(path("x.~~~")), text);
     EXPECT_EQ(entries(dir.path()), QStringList({"x.~~~"}));
+}
 
-    // A folder in the backup's place stays; the save goes on without a backup.
-    writeBytes(path("y.txt"), kOriginal);
-    QDir(dir.path()).mkdir("y.~tx");
-    writeBytes(path("y.~tx/inside"), "keep");
-    platform::saveFile(requestFor(path("y.txt"), text, LineEnding::CrLf, true));
-    EXPECT_EQ(readBytes(path("y.txt")), text);
-    EXPECT_EQ(readBytes(path("y.~tx/inside")), "keep");
-
-    // A read-only old backup is replaced all the same.
-    writeBytes(path("z.txt"), kOriginal);
-    writeBytes(path("z.~tx"), kOldBackup);
-    ::chmod(path("z.~tx").toUtf8().constData(), 0444);
-    platform::saveFile(requestFor(path("z.txt"), text, LineEnding::CrLf, true));
-    EXPECT_EQ(readBytes(path("z.~tx")), kOriginal);
-    EXPECT_EQ(entries(dir.path()), QStringList({"x.~~~", "y.txt", "y.~tx", "z.txt", "z.~tx"}));
+// Whatever stands at the backup's name is replaced itself or stays, never written through or
+// deleted beyond itself: on the rename path and on the in-place path (a second hard link).
+TEST_F(SafeFile, BackupNeverGoesThroughWhatStandsAtItsName)
+{
+    enum class AtBackup { Link, DanglingLink, Folder, ReadOnlyFile };
+    const struct {
+        const char* name;
+        AtBackup what;
+    } cases[] = {
+        {"a symbolic link to another file", AtBackup::Link},
+        {"a symbolic link to nothing", AtBackup::DanglingLink},
+        {"a folder", AtBackup::Folder},
+        {"a read-only file", AtBackup::ReadOnlyFile},
+    };
+    const QByteArray text = documentText(false);
+    int round = 0;
+    for (const auto& c : cases) {
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ", by rename"));
+            const QString work = path(QStringLiteral("case%1").arg(++round));
+            ASSERT_TRUE(QDir().mkpath(work));
+            const QString file = work + "/Brief.txt";
+            const QString backup = work + "/Brief.~tx";
+            writeBytes(file, kOriginal);
+            QStringList expected{"Brief.txt", "Brief.~tx"};
+            if (inPlace) {
+                ASSERT_EQ(::link(file.toUtf8().constData(), (work + "/Zweitname.txt").toUtf8().constData()), 0);
+                expected << "Zweitname.txt";
+            }
+            switch (c.what) {
+            case AtBackup::Link:
+                writeBytes(work + "/wertvoll.txt", "wertvoll");
+                ASSERT_EQ(::symlink("wertvoll.txt", backup.toUtf8().constData()), 0);
+                expected << "wertvoll.txt";
+                break;
+            case AtBackup::DanglingLink:
+                ASSERT_EQ(::symlink("neu.txt", backup.toUtf8().constData()), 0);
+                break;
+            case AtBackup::Folder:
+                ASSERT_TRUE(QDir().mkpath(backup));
+                writeBytes(backup + "/inside", "keep");
+                break;
+            case AtBackup::ReadOnlyFile:
+                writeBytes(backup, kOldBackup);
+                ::chmod(backup.toUtf8().constData(), 0444);
+                break;
+            }
+            platform::saveFile(requestFor(file, text, LineEnding::CrLf, true));
+            EXPECT_EQ(readBytes(file), text);
+            if (inPlace) {
+                EXPECT_EQ(readBytes(work + "/Zweitname.txt"), text) << "not saved in place";
+            }
+            expected.sort();
+            EXPECT_EQ(entries(work), expected);
+            if (c.what == AtBackup::Folder) {
+                EXPECT_TRUE(QFileInfo(backup).isDir());
+                EXPECT_EQ(readBytes(backup + "/inside"), "keep");
+            } else {
+                // The backup is a file of its own now, the link itself replaced.
+                EXPECT_FALSE(QFileInfo(backup).isSymLink());
+                EXPECT_EQ(readBytes(backup), kOriginal);
+            }
+            if (c.what == AtBackup::Link) {
+                EXPECT_EQ(readBytes(work + "/wertvoll.txt"), "wertvoll");
+            }
+        }
+    }
 }
 
 TEST_F(SafeFile, RefusesTargetsThatAreNoWritableRegularFile)
@@ -394,32 +492,30 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
     const std::string self = selfPath();
     ASSERT_FALSE(self.empty());
 
-    // The shim, built from its source for this run.
-    const QString shim = path("shim.so");
-    {
-        writeBytes(path("shim.c"), kShimSource);
-        const std::string build =
-            "cc -shared -fPIC -O1 -o " + quoted(shim) + " " + quoted(path("shim.c")) + " -ldl 2>&1";
-        ASSERT_EQ(runShell(build), "");
-        QFile::remove(path("shim.c"));
-    }
+    const QString shim = buildShim();
+    ASSERT_FALSE(shim.isEmpty());
 
-    enum class Method { FullTmpfs, FileSizeLimit, ShimWrite, ShimShortThenError, ShimSync, ShimRename,
+    // The file size limit is made for the program itself (tests/e2e): it alone decides how it
+    // takes the signal that comes with EFBIG.
+    enum class Method { FullTmpfs, ShimWrite, ShimShortThenError, ShimSync, ShimRename,
                         InPlaceHardLink, InPlaceReadOnlyFolder };
     struct Fault {
         const char* name;
         Method method;
         int error;                 // what the fault raises
         const char* inOutText;     // the message of forms 1 and 2
+        bool noTmpfile = false;    // on a file system without unnamed files: named from the start
     } faults[] = {
         {"full tmpfs", Method::FullTmpfs, ENOSPC, "Zu wenig Speicherplatz"},
-        {"RLIMIT_FSIZE", Method::FileSizeLimit, EFBIG, "Zu wenig Speicherplatz"},
         {"write EIO", Method::ShimWrite, EIO, "E/A-Fehler 29"},
         {"write ENOSPC", Method::ShimWrite, ENOSPC, "Zu wenig Speicherplatz"},
         {"write EDQUOT", Method::ShimWrite, EDQUOT, "Zu wenig Speicherplatz"},
         {"short write, then EFBIG", Method::ShimShortThenError, EFBIG, "Zu wenig Speicherplatz"},
         {"fdatasync EIO", Method::ShimSync, EIO, "E/A-Fehler 29"},
         {"rename EIO", Method::ShimRename, EIO, "E/A-Fehler 29"},
+        {"no O_TMPFILE, write ENOSPC", Method::ShimWrite, ENOSPC, "Zu wenig Speicherplatz", true},
+        {"no O_TMPFILE, short write, then EFBIG", Method::ShimShortThenError, EFBIG, "Zu wenig Speicherplatz", true},
+        {"no O_TMPFILE, rename EIO", Method::ShimRename, EIO, "E/A-Fehler 29", true},
         {"in place (hard link), write EIO", Method::InPlaceHardLink, EIO, "E/A-Fehler 29"},
         {"in place (read-only folder, other user), write ENOSPC", Method::InPlaceReadOnlyFolder, ENOSPC,
          "Zu wenig Speicherplatz"},
@@ -448,7 +544,8 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
 
                     std::string env = "TSF_FILE=" + quoted(file) + " TSF_LARGE=" + (large ? "1" : "0")
                                       + " TSF_BACKUP=" + (backup ? "1" : "0") + " TSF_FORM=" + std::to_string(form);
-                    const std::string shimEnv = "LD_PRELOAD=" + quoted(shim) + " SHIM_LOG=" + quoted(log);
+                    const std::string shimEnv = "LD_PRELOAD=" + quoted(shim) + " SHIM_LOG=" + quoted(log)
+                                                + (fault.noTmpfile ? " SHIM_NO_TMPFILE=1" : "");
                     std::string command;
                     const std::string half = std::to_string(newSize / 2);
                     switch (fault.method) {
@@ -469,10 +566,6 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
                         command = "unshare -rm bash " + quoted(script);
                         break;
                     }
-                    case Method::FileSizeLimit:
-                        command = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(newSize / 2048) + "; exec env " +
-                                  env + " " + self + "\"";
-                        break;
                     case Method::ShimWrite:
                         command = "env " + shimEnv + " SHIM_WRITE_BUDGET=0 SHIM_WRITE_ERRNO=" +
                                   std::to_string(fault.error) + " " + env + " " + self;
@@ -518,6 +611,9 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
                     }
                     if (command.find("LD_PRELOAD") != std::string::npos) {
                         EXPECT_TRUE(QFile::exists(log)) << "the shim injected no fault";
+                    }
+                    if (fault.noTmpfile) {
+                        EXPECT_TRUE(readBytes(log).contains("tmpfile\n")) << "unnamed files were not refused";
                     }
                     ::chmod(work.toUtf8().constData(), 0755);
                 }
@@ -569,4 +665,122 @@ TEST_F(SafeFile, PermissionsAsAnotherUser)
         EXPECT_EQ(entries(open), QStringList({"fremd.txt"}));
     }
     ::chmod(locked.toUtf8().constData(), 0755);
+}
+
+// Helper files that a killed save left beside the file go with the next save of that file; those
+// that a running save holds, and whatever else only resembles them, stay.
+TEST_F(SafeFile, NextSaveRemovesWhatAKilledSaveLeft)
+{
+    const QString file = path("Brief.txt");
+    writeBytes(file, kOriginal);
+    writeBytes(path("Brief.~tx"), kOldBackup);
+    const QStringList dead{".Brief.txt.tarnex-1x3kq0", ".Brief.txt.backup-0", ".Brief.~tx.tarnex-zz9zz9z"};
+    for (const QString& name : dead)
+        writeBytes(path(name), kOriginal);
+    // The old version under a staged name, as a killed save leaves it: a second link to the file.
+    ASSERT_EQ(::link(file.toUtf8().constData(), path(".Brief.txt.backup-q7").toUtf8().constData()), 0);
+    const QStringList resembling{".Brief.txt.tarnex-", ".Brief.txt.tarnex-ABC", ".Brief.txt.tarnex-12345678",
+                                 ".Brief.txt.anders-abc", ".Andere.txt.tarnex-abc", "Brief.txt.tarnex-abc"};
+    for (const QString& name : resembling)
+        writeBytes(path(name), "fremd");
+    ASSERT_TRUE(QDir().mkpath(path(".Brief.txt.tarnex-ordner")));
+    ASSERT_EQ(::mkfifo(path(".Brief.txt.tarnex-fifo1").toUtf8().constData(), 0644), 0);
+    writeBytes(path("ziel"), "ziel");
+    ASSERT_EQ(::symlink("ziel", path(".Brief.txt.tarnex-link").toUtf8().constData()), 0);
+
+    // One held by a running save (another process with the lock a save takes).
+    const QString held = path(".Brief.txt.tarnex-held1");
+    writeBytes(held, kOriginal);
+    const QByteArray heldPath = held.toUtf8();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(heldPath.constData(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_SH) != 0)
+            _exit(1);
+        ::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    struct stat before, after;
+    ASSERT_EQ(::stat(file.toUtf8().constData(), &before), 0);
+    platform::saveFile(requestFor(file, documentText(false), LineEnding::CrLf, true));
+    ASSERT_EQ(::stat(file.toUtf8().constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "the staged link made the save go in place";
+    EXPECT_EQ(readBytes(file), documentText(false));
+    EXPECT_EQ(readBytes(path("Brief.~tx")), kOriginal);
+    QStringList expected = resembling + QStringList{".Brief.txt.tarnex-ordner", ".Brief.txt.tarnex-link", ".Brief.txt.tarnex-fifo1",
+                                                    ".Brief.txt.tarnex-held1", "Brief.txt", "Brief.~tx", "ziel"};
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_EQ(readBytes(path("ziel")), "ziel");
+
+    // Once its save has ended, the held one goes too.
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    platform::saveFile(requestFor(file, documentText(false), LineEnding::CrLf, true));
+    expected.removeOne(".Brief.txt.tarnex-held1");
+    EXPECT_EQ(entries(dir.path()), expected);
+}
+
+// Extended attributes and the POSIX ACL stay with the file on the rename path; where one cannot be
+// given to the new file, the file is written in place and keeps them all.
+TEST_F(SafeFile, KeepsExtendedAttributesAndAcls)
+{
+    const QString file = path("Brief.txt");
+    writeBytes(file, kOriginal);
+    const std::string f = quoted(file);
+    if (runShell("setfattr -n user.herkunft -v Scanner " + f + " 2>&1") != "")
+        GTEST_SKIP() << "the file system of " << dir.path().toStdString() << " takes no user attributes";
+    ASSERT_EQ(runShell("setfacl -m u:65534:rw,g:65534:r " + f + " 2>&1"), "");
+    const std::string dump = "getfattr --absolute-names -d -m - -e hex " + f + " 2>&1 | grep -v '^# file'";
+    const std::string attributes = runShell(dump);
+    ASSERT_NE(attributes.find("user.herkunft"), std::string::npos);
+    ASSERT_NE(attributes.find("system.posix_acl_access"), std::string::npos);
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(file.toUtf8().constData(), &st);
+        return st.st_ino;
+    };
+
+    ino_t before = inode();
+    platform::saveFile(requestFor(file, documentText(false), LineEnding::Lf, true));
+    EXPECT_NE(inode(), before) << "not saved by rename";
+    EXPECT_EQ(runShell(dump), attributes);
+    EXPECT_EQ(readBytes(path("Brief.~tx")), kOriginal);
+
+    // A folder whose default ACL a new file would take: a file without an ACL stays without.
+    ASSERT_TRUE(QDir().mkpath(path("geteilt")));
+    ASSERT_EQ(runShell("setfacl -d -m u:65534:rwx " + quoted(path("geteilt")) + " 2>&1"), "");
+    const QString plain = path("geteilt/ohne.txt");
+    writeBytes(plain, kOriginal);
+    ASSERT_EQ(runShell("setfacl -b " + quoted(plain) + " 2>&1"), "");
+    ::chmod(plain.toUtf8().constData(), 0640);
+    platform::saveFile(requestFor(plain, documentText(false), LineEnding::Lf, false));
+    EXPECT_EQ(runShell("getfattr --absolute-names -d -m - " + quoted(plain) + " 2>&1"), "");
+    struct stat st;
+    ASSERT_EQ(::stat(plain.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // An attribute that cannot be set on a new file: saved in place, everything kept.
+    const QString shim = buildShim();
+    ASSERT_FALSE(shim.isEmpty());
+    before = inode();
+    const QString log = path("shim.log");
+    const std::string outcome = runShell("env LD_PRELOAD=" + quoted(shim) + " SHIM_LOG=" + quoted(log) +
+                                         " SHIM_SETXATTR_ERRNO=" + std::to_string(EIO) + " TSF_FILE=" + f +
+                                         " TSF_LARGE=1 TSF_BACKUP=1 TSF_FORM=2 " + selfPath() + " 2>&1");
+    EXPECT_EQ(outcome, "OK");
+    EXPECT_TRUE(readBytes(log).contains("fsetxattr")) << "the shim injected no fault";
+    EXPECT_EQ(inode(), before) << "not saved in place";
+    EXPECT_EQ(readBytes(file), encodeLineBreaks(documentText(true), LineEnding::Cr));
+    EXPECT_EQ(runShell(dump), attributes);
+    EXPECT_EQ(readBytes(path("Brief.~tx")), encodeLineBreaks(documentText(false), LineEnding::Lf));
 }
