@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <optional>
@@ -172,7 +173,11 @@ void TFMain::OeffneDatei(const QString& name)
     FileName = name;
     StatusBar1->setPanelText(1, QString());
     Memo1->setModified(false);
-    Memo1->setMaxLength(int(qint64(GetFileSizeOf(name)) + kSizeLimitReserve));
+    // The edit area holds CR LF between lines, so a file with LF or CR breaks is longer there
+    // than on disk: the room left for typing is counted from the longer of the two, else a file
+    // of more than 40000 such lines would refuse every key.
+    const qint64 held = std::max<qint64>(GetFileSizeOf(name), Memo1->textLength());
+    Memo1->setMaxLength(int(held + kSizeLimitReserve));
     setTitel();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
 #include "platform/core/linebreaks.h"
+#include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
@@ -15,6 +16,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -113,35 +116,31 @@ bool isTypedText(const QString& text, Qt::KeyboardModifiers modifiers)
 }
 
 // The edit control's single undo record: the text that was removed at pos and how many characters
-// were inserted there since. Changes merge into it only while the caret stays where the last
-// change left it.
+// were inserted there since. It is a position, not a history of the caret: a change merges into it
+// wherever the caret went in between, as long as the change continues where the record ends.
 struct UndoRecord {
     int pos = 0;
     QByteArray removed;
     int inserted = 0;
-    bool sealed = false;  // the caret moved since the last change
 
     bool empty() const { return removed.isEmpty() && inserted == 0; }
     void clear() { *this = UndoRecord(); }
 
     void onInsert(int at, int count)
     {
-        const bool open = !empty() && !sealed;
-        if (open && inserted == 0 && at == pos) {
-            inserted = count;  // typing or pasting over what was just removed
-        } else if (open && inserted > 0 && at == pos + inserted) {
-            inserted += count;  // continues at the end of the previous insertion
+        // At the record's position: over what was just removed, or in front of what was inserted.
+        if (!empty() && (at == pos || (inserted > 0 && at == pos + inserted))) {
+            inserted += count;
         } else {
             pos = at;
             removed.clear();
             inserted = count;
         }
-        sealed = false;
     }
 
     void onRemove(int at, const QByteArray& text)
     {
-        const bool deletionRun = !sealed && inserted == 0 && !removed.isEmpty();
+        const bool deletionRun = inserted == 0 && !removed.isEmpty();
         if (deletionRun && at + text.size() == pos) {  // Backspace
             removed.prepend(text);
             pos = at;
@@ -152,7 +151,6 @@ struct UndoRecord {
             removed = text;
             inserted = 0;
         }
-        sealed = false;
     }
 };
 
@@ -262,10 +260,16 @@ public:
         settle();
         modified_ = modified;
     }
-    // Runs a key or mouse handler of the control; when it moved the caret without changing the
-    // text, what comes next no longer merges with the last change.
-    template <typename F>
-    void tracking(F&& handler);
+    // Carries out a key of the edit control.
+    void perform(EditKey key);
+    // Leaves the caret at bytePos, keeping the anchor when extend is set, and scrolls to it.
+    void moveCaret(long bytePos, bool extend);
+    // Where Up and Down (or the page keys) go: the position nearest to the caret's x on the line
+    // `lines` lines below (negative: above) the caret's, cut to the text's first and last line.
+    long verticalTarget(int lines) const;
+    long wordTarget(bool forward) const;
+    // Deletes the selection, or else the bytes [from, to).
+    void deleteSelectionOr(long from, long to);
     void scheduleStrikeOut();
 
     Memo* q;
@@ -285,12 +289,21 @@ public:
     };
     std::optional<PendingChange> pending;
     bool modified_ = false;
-    int changes = 0;  // counts every change, so a key or click that only moved the caret is known
     int maxLength = 0;
     UndoRecord undo_;
     QFont font;
     bool strikePending = false;
 };
+
+namespace {
+
+QMouseEvent withoutAlt(const QMouseEvent& e)
+{
+    return QMouseEvent(e.type(), e.position(), e.scenePosition(), e.globalPosition(), e.button(), e.buttons(),
+        e.modifiers() & ~Qt::AltModifier, e.pointingDevice());
+}
+
+}  // namespace
 
 // The QScintilla widget with the edit control's keyboard, input method and clipboard rules.
 class MemoEdit : public QsciScintilla {
@@ -298,17 +311,18 @@ public:
     MemoEdit(Memo::Impl* d, QWidget* parent) : QsciScintilla(parent), d_(d) {}
 
 protected:
+    // Only the edit control's own keys: typed characters and the keys editKeyFor knows. Every
+    // other key is left to the window (its menu's shortcuts among them).
     void keyPressEvent(QKeyEvent* e) override
     {
-        const auto modifiers = e->modifiers();
-        const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
-            d_->typeText(QByteArrayLiteral("\r\n"));
-            e->accept();
-            return;
-        }
+        const auto modifiers = e->modifiers() & ~Qt::KeypadModifier;
         if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
             e->ignore();  // the focus chain's key, never the text's
+            return;
+        }
+        if (const std::optional<EditKey> key = editKeyFor(e->key(), modifiers)) {
+            d_->perform(*key);
+            e->accept();
             return;
         }
         if (isTypedText(e->text(), modifiers)) {
@@ -316,23 +330,40 @@ protected:
             e->accept();
             return;
         }
-        // Only Scintilla's commands are wanted from here on: without its text, a key the control
-        // has no command for (Alt+letter, say) cannot slip in unfiltered.
-        QKeyEvent command(e->type(), e->key(), modifiers, e->nativeScanCode(), e->nativeVirtualKey(),
-            e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
-        command.setAccepted(false);
-        d_->tracking([&] { QsciScintilla::keyPressEvent(&command); });
-        e->setAccepted(command.isAccepted());
+        e->ignore();
     }
 
+    // Alt with the mouse would make a rectangular selection: the edit control has one selection
+    // of one start and length, and its mouse acts as without Alt.
     void mousePressEvent(QMouseEvent* e) override
     {
-        d_->tracking([&] { QsciScintilla::mousePressEvent(e); });
+        QMouseEvent plain = withoutAlt(*e);
+        QsciScintilla::mousePressEvent(&plain);
+        e->setAccepted(plain.isAccepted());
     }
 
-    void mouseReleaseEvent(QMouseEvent* e) override
+    void mouseMoveEvent(QMouseEvent* e) override
     {
-        d_->tracking([&] { QsciScintilla::mouseReleaseEvent(e); });
+        QMouseEvent plain = withoutAlt(*e);
+        QsciScintilla::mouseMoveEvent(&plain);
+        e->setAccepted(plain.isAccepted());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QMouseEvent plain = withoutAlt(*e);
+        QsciScintilla::mouseDoubleClickEvent(&plain);
+        e->setAccepted(plain.isAccepted());
+    }
+
+    // Ctrl with the wheel would zoom: the edit control scrolls by the wheel alone.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (e->modifiers() & Qt::ControlModifier) {
+            e->accept();
+            return;
+        }
+        QsciScintilla::wheelEvent(e);
     }
 
     void inputMethodEvent(QInputMethodEvent* e) override
@@ -389,20 +420,13 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
     // QScintilla's own menu would run its own undo, which is off here.
     edit->setContextMenuPolicy(Qt::NoContextMenu);
 
-    // Free the menu's shortcuts: a key bound here is taken by the control before the menu sees it.
+    // No key of QScintilla's own: the keys of the edit control are handled here (keyPressEvent),
+    // and a key bound in its command set would also be taken before the window's menu sees it.
     for (QsciCommand* command : edit->standardCommands()->commands()) {
-        const auto which = command->command();
-        const bool unwanted = which == QsciCommand::Undo || which == QsciCommand::Redo || which == QsciCommand::Tab
-            || which == QsciCommand::Backtab || which == QsciCommand::EditToggleOvertype;
-        auto clashes = [unwanted](int key) {
-            const int letter = key & ~int(Qt::KeyboardModifierMask);
-            return key != 0 && (unwanted || ((key & Qt::ControlModifier) && letter >= Qt::Key_A && letter <= Qt::Key_Z));
-        };
-        if (clashes(command->key()))
-            command->setKey(0);
-        if (clashes(command->alternateKey()))
-            command->setAlternateKey(0);
+        command->setKey(0);
+        command->setAlternateKey(0);
     }
+    sci(Sci::SCI_CLEARALLCMDKEYS);
 
     QObject::connect(edit, &QsciScintillaBase::SCN_MODIFIED, edit,
         [this](int pos, int type, const char*, int length, int, int, int, int, int, int) {
@@ -626,15 +650,108 @@ QByteArray Memo::Impl::filterIncoming(const QString& text)
     return bytes;
 }
 
-template <typename F>
-void Memo::Impl::tracking(F&& handler)
+void Memo::Impl::moveCaret(long bytePos, bool extend)
 {
-    const long anchor = sci(Sci::SCI_GETANCHOR);
+    if (extend)
+        sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(bytePos), sci(Sci::SCI_GETANCHOR));
+    else
+        sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(bytePos));
+    sci(Sci::SCI_SCROLLCARET);
+}
+
+long Memo::Impl::verticalTarget(int lines) const
+{
     const long caret = sci(Sci::SCI_GETCURRENTPOS);
-    const int before = changes;
-    handler();
-    if (changes == before && (anchor != sci(Sci::SCI_GETANCHOR) || caret != sci(Sci::SCI_GETCURRENTPOS)))
-        settledUndo().sealed = true;
+    const int line = std::clamp(lineFromByte(caret) + lines, 0, sciLineCount() - 1);
+    const long x = sci(Sci::SCI_POINTXFROMPOSITION, 0, caret);
+    const long y = sci(Sci::SCI_POINTYFROMPOSITION, 0, lineStartByte(line));
+    return sci(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), y);
+}
+
+long Memo::Impl::wordTarget(bool forward) const
+{
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const int line = lineFromByte(caret);
+    const long start = lineStartByte(line);
+    const long end = sci(Sci::SCI_GETLINEENDPOSITION, line);
+    // Blanks are ASCII, and no byte of a UTF-8 sequence is one: the bytes can be read as they are.
+    const auto charAt = [this, start](int column) {
+        return char(sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(start + column)));
+    };
+    if (forward) {
+        if (caret == end)
+            return line + 1 < sciLineCount() ? lineStartByte(line + 1) : caret;
+        return start + nextWordStop(int(caret - start), int(end - start), charAt);
+    }
+    if (caret == start)
+        return line > 0 ? sci(Sci::SCI_GETLINEENDPOSITION, line - 1) : caret;
+    return start + previousWordStop(int(caret - start), charAt);
+}
+
+void Memo::Impl::deleteSelectionOr(long from, long to)
+{
+    if (sci(Sci::SCI_GETSELECTIONSTART) != sci(Sci::SCI_GETSELECTIONEND)) {
+        from = sci(Sci::SCI_GETSELECTIONSTART);
+        to = sci(Sci::SCI_GETSELECTIONEND);
+    }
+    if (from == to)
+        return;
+    replaceBytes(from, to, QByteArray());
+    moveCaret(from, false);
+}
+
+void Memo::Impl::perform(EditKey key)
+{
+    const long caret = sci(Sci::SCI_GETCURRENTPOS);
+    const auto before = [this](long at) { return sci(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(at)); };
+    const auto after = [this](long at) { return sci(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(at)); };
+    const int line = lineFromByte(caret);
+    // A page is the lines the edit area shows whole.
+    const int page = std::max(1, int(sci(Sci::SCI_LINESONSCREEN)));
+    switch (key.action) {
+    case EditAction::Left:
+        return moveCaret(before(caret), key.extend);
+    case EditAction::Right:
+        return moveCaret(after(caret), key.extend);
+    case EditAction::Up:
+        return moveCaret(verticalTarget(-1), key.extend);
+    case EditAction::Down:
+        return moveCaret(verticalTarget(1), key.extend);
+    case EditAction::PageUp:
+        return moveCaret(verticalTarget(-page), key.extend);
+    case EditAction::PageDown:
+        return moveCaret(verticalTarget(page), key.extend);
+    case EditAction::LineStart:
+        return moveCaret(lineStartByte(line), key.extend);
+    case EditAction::LineEnd:
+        return moveCaret(sci(Sci::SCI_GETLINEENDPOSITION, line), key.extend);
+    case EditAction::TextStart:
+        return moveCaret(0, key.extend);
+    case EditAction::TextEnd:
+        return moveCaret(sci(Sci::SCI_GETLENGTH), key.extend);
+    case EditAction::WordLeft:
+        return moveCaret(wordTarget(false), key.extend);
+    case EditAction::WordRight:
+        return moveCaret(wordTarget(true), key.extend);
+    case EditAction::Backspace:
+        return deleteSelectionOr(before(caret), caret);
+    case EditAction::Delete:
+        return deleteSelectionOr(caret, after(caret));
+    case EditAction::DeleteLineEnd:
+        return deleteSelectionOr(caret, sci(Sci::SCI_GETLINEENDPOSITION, line));
+    case EditAction::CutOrBackspace:
+        if (sci(Sci::SCI_GETSELECTIONSTART) != sci(Sci::SCI_GETSELECTIONEND))
+            return q->cutToClipboard();
+        return deleteSelectionOr(before(caret), caret);
+    case EditAction::Copy:
+        return q->copyToClipboard();
+    case EditAction::Paste:
+        return q->pasteFromClipboard();
+    case EditAction::Enter:
+        return typeText(QByteArrayLiteral("\r\n"));
+    case EditAction::Undo:
+        return q->undo();
+    }
 }
 
 void Memo::Impl::onModified(int bytePos, int type, int byteLength)
@@ -642,7 +759,6 @@ void Memo::Impl::onModified(int bytePos, int type, int byteLength)
     if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
         return;
     settle();
-    ++changes;
     const bool insertion = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
     pending = PendingChange{bytePos, byteLength, sci(Sci::SCI_GETLENGTH), sciLineCount(), insertion,
         byteToChar(bytePos), insertion ? QByteArray() : bytesAt(bytePos, long(bytePos) + byteLength)};
@@ -937,13 +1053,11 @@ int Memo::selLength() const
 
 void Memo::setSelStart(int position)
 {
-    d->settledUndo().sealed = true;
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(d->charToByte(position)));
 }
 
 void Memo::setSelLength(int length)
 {
-    d->settledUndo().sealed = true;
     const int start = selStart();
     const long anchor = d->charToByte(start);
     const long caret = d->charToByte(int(std::clamp<long long>(static_cast<long long>(start) + length, 0, INT_MAX)));
@@ -964,7 +1078,6 @@ void Memo::replaceSelection(const QByteArray& text)
 
 void Memo::selectAll()
 {
-    d->settledUndo().sealed = true;
     d->sci(Sci::SCI_SELECTALL);
 }
 

@@ -92,8 +92,9 @@ public:
     void setMaxLength(int length);
 
     // One-step undo: a second undo takes the first back; the text brought back is selected.
-    // Insertions merge while each continues where the last one ended, runs of Backspace or Delete
-    // merge, typing over a selection is one step; a caret moved in between starts a new step.
+    // The step is a position: insertions merge while each continues where the last one ended (or
+    // begins where the step does), runs of Backspace or Delete merge, typing over a selection is
+    // one step; where the caret went in between does not matter.
     void undo();
     bool canUndo() const;
 

@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("TARNEX  ") + name);
         QCOMPARE(window->Memo1->text(), fixture("mixed.crlf"));  // NUL byte and all
         QVERIFY(!window->Memo1->modified());
-        QCOMPARE(window->Memo1->maxLength(), int(fixture("mixed.txt").size()) + 40000);
+        // Its lone LFs and CRs are CR LF in the edit area: the room is counted from the longer text.
+        QCOMPARE(window->Memo1->maxLength(), int(fixture("mixed.crlf").size()) + 40000);
         QCOMPARE(window->StatusBar1->panelText(1), QString());
         QCOMPARE(EditorPfad, files->path() + QLatin1Char('/'));
         QCOMPARE(ReadRegString(SettingsKey, QStringLiteral("EditorPfad"), QStringLiteral("-")), EditorPfad);
@@ -165,7 +166,7 @@ private slots:
 
         // New keeps the size limit of the file opened last.
         command(&TFMain::MnNeuClick);
-        QCOMPARE(window->Memo1->maxLength(), int(fixture("mixed.txt").size()) + 40000);
+        QCOMPARE(window->Memo1->maxLength(), int(fixture("mixed.crlf").size()) + 40000);
         QCOMPARE(window->FileName, QStringLiteral("noname"));
         QCOMPARE(window->windowTitle(), QStringLiteral("TARNEX  noname"));
         QCOMPARE(recentList(), QStringList{name});
@@ -181,6 +182,19 @@ private slots:
         QCOMPARE(window->Memo1->maxLength(), 60000 + 40000);
         type("y");
         QCOMPARE(window->Memo1->text().size(), 60001);
+    }
+
+    void openLeavesRoomBeyondTheLoadedText()
+    {
+        // 50000 LF lines are 100000 bytes on disk and 150000 characters with CR LF.
+        QByteArray lines;
+        for (int i = 0; i < 50000; ++i)
+            lines += "a\n";
+        writeBytes(path("unix.txt"), lines);
+        open(path("unix.txt"));
+        QCOMPARE(window->Memo1->maxLength(), 150000 + 40000);
+        type("y");
+        QCOMPARE(window->Memo1->text().size(), 150001);
     }
 
     void openRefusesWhatIsNoFile()

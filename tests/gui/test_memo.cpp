@@ -9,11 +9,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -58,6 +62,103 @@ QByteArray mixedText(qsizetype size)
     return text;
 }
 
+// The rows of the key table beside the tests: keys played into a multi-line edit control, and the
+// text and selection it gave (measured in Wine's edit control; a row may carry the answer this
+// edit area gives instead, where it follows the Windows control rather than Wine's).
+struct KeyRow {
+    QString name;
+    QByteArray start;
+    QStringList keys;
+    QByteArray text;
+    int selStart;
+    int selLength;
+};
+
+QByteArray unescaped(const QString& field)
+{
+    QByteArray out;
+    const QByteArray in = field.toLatin1();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 == in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char c = in[++i];
+        if (c == 'r')
+            out += '\r';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 't')
+            out += '\t';
+        else if (c == 'x') {
+            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+QList<KeyRow> keyRows()
+{
+    QFile file(QStringLiteral(TARNEX_SOURCE_DIR "/tests/fixtures/editkeys/rows.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("key table missing");
+    QList<KeyRow> rows;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList fields = QString::fromLatin1(line).split(QLatin1Char('\t'));
+        const bool ours = fields.size() >= 7;
+        const QStringList selection = fields[ours ? 6 : 4].split(QLatin1Char(' '));
+        QStringList keys;
+        for (const QString& key : fields[2].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList repeated = key.split(QLatin1Char('*'));
+            for (int n = repeated.size() > 1 ? repeated[1].toInt() : 1; n > 0; --n)
+                keys << repeated[0];
+        }
+        rows << KeyRow{fields[0], unescaped(fields[1]), keys, unescaped(fields[ours ? 5 : 3]), selection[0].toInt(),
+            selection[1].toInt()};
+    }
+    return rows;
+}
+
+// Presses one key given by its X name with "ctrl+", "shift+" and "alt+" in front, as the window
+// system delivers it: with the character it types, if any.
+void pressNamed(QWidget* target, const QString& name)
+{
+    QStringList parts = name.split(QLatin1Char('+'));
+    const QString base = parts.takeLast();
+    Qt::KeyboardModifiers modifiers;
+    for (const QString& part : parts)
+        modifiers |= part == QLatin1String("ctrl") ? Qt::ControlModifier
+                     : part == QLatin1String("shift") ? Qt::ShiftModifier
+                                                      : Qt::AltModifier;
+    static const QHash<QString, QPair<int, QString>> named{
+        {"Left", {Qt::Key_Left, {}}}, {"Right", {Qt::Key_Right, {}}}, {"Up", {Qt::Key_Up, {}}},
+        {"Down", {Qt::Key_Down, {}}}, {"Home", {Qt::Key_Home, {}}}, {"End", {Qt::Key_End, {}}},
+        {"Prior", {Qt::Key_PageUp, {}}}, {"Next", {Qt::Key_PageDown, {}}}, {"Insert", {Qt::Key_Insert, {}}},
+        {"Delete", {Qt::Key_Delete, QString(QChar(0x7f))}}, {"BackSpace", {Qt::Key_Backspace, "\b"}},
+        {"Return", {Qt::Key_Return, "\r"}}, {"numbersign", {Qt::Key_NumberSign, "#"}},
+        {"bracketleft", {Qt::Key_BracketLeft, "["}}, {"bracketright", {Qt::Key_BracketRight, "]"}},
+        {"slash", {Qt::Key_Slash, "/"}}, {"backslash", {Qt::Key_Backslash, "\\"}}};
+    int key;
+    QString text;
+    if (named.contains(base)) {
+        key = named[base].first;
+        text = named[base].second;
+    } else {
+        QVERIFY2(base.size() == 1, qPrintable(name));
+        key = Qt::Key_A + (base.at(0).toLower().unicode() - 'a');
+        text = base;
+    }
+    if (modifiers & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QString(QChar(key - Qt::Key_A + 1));  // the control character X sends with it
+    else if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        text.clear();
+    sendKey(target, key, modifiers, text);
+}
+
 }  // namespace
 
 class TestMemo : public QObject {
@@ -91,6 +192,10 @@ private slots:
     void tabIsNotTaken();
     void menuShortcutsReachTheMenu();
     void editorFont();
+    void keysAsTheEditControl_data();
+    void keysAsTheEditControl();
+    void mouseMakesOneSelection();
+    void noZoom();
 };
 
 // Text, line count, the lines (as the control holds them, the empty last one included), and for
@@ -663,8 +768,11 @@ void TestMemo::undoMerging_data()
     QTest::newRow("typing merges") << b("") << 0 << QStringList{"t:abc", "t:def"} << b("");
     QTest::newRow("typed then pasted merge") << b("") << 0 << QStringList{"t:ab", "p:cd"} << b("");
     QTest::newRow("insertion elsewhere starts anew") << b("") << 0 << QStringList{"t:abc", "L", "t:x"} << b("abc");
-    QTest::newRow("caret away and back starts anew") << b("") << 0 << QStringList{"t:ab", "L", "R>", "t:c"}
-                                                     << b("ab");
+    // The record is a position: where the caret went in between does not matter.
+    QTest::newRow("caret away and back still merges") << b("") << 0 << QStringList{"t:ab", "L", "R>", "t:c"}
+                                                      << b("");
+    QTest::newRow("typing in front of the last typing merges") << b("") << 0
+                                                               << QStringList{"t:ab", "L", "L", "t:c"} << b("");
     QTest::newRow("Backspace run") << b("hello") << 5 << QStringList{"B", "B", "B"} << b("hello");
     QTest::newRow("Delete run") << b("hello") << 0 << QStringList{"D", "D", "D"} << b("hello");
     QTest::newRow("deletion after typing is new") << b("") << 0 << QStringList{"t:abc", "B"} << b("abc");
@@ -673,7 +781,8 @@ void TestMemo::undoMerging_data()
                                                     << b("hello");
     QTest::newRow("Enter is typing") << b("ab") << 1 << QStringList{"t:x", "E", "t:y"} << b("ab");
     QTest::newRow("Backspace then Delete at one place merge") << b("abcd") << 2 << QStringList{"B", "D"} << b("abcd");
-    QTest::newRow("Backspace, caret moved, Backspace") << b("abcd") << 4 << QStringList{"B", "L", "R>", "B"} << b("abc");
+    QTest::newRow("Backspace, caret away and back, Backspace") << b("abcd") << 4 << QStringList{"B", "L", "R>", "B"}
+                                                              << b("abcd");
     QTest::newRow("cut then paste in its place is one") << b("abcd") << 0 << QStringList{"s0,2", "X", "p:zz"}
                                                         << b("abcd");
     QTest::newRow("paste elsewhere after cut is new") << b("abcd") << 0 << QStringList{"s0,2", "X", "R>", "p:zz"}
@@ -1003,6 +1112,94 @@ void TestMemo::editorFont()
     QVERIFY2(dashes.dark > plainDashes.dark && plainDashes.dark > empty.dark,
         qPrintable(QStringLiteral("%1 %2 %3").arg(dashes.dark).arg(plainDashes.dark).arg(empty.dark)));
     QVERIFY(!memo.modified());
+}
+
+void TestMemo::keysAsTheEditControl_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    for (const KeyRow& row : keyRows())
+        QTest::newRow(qPrintable(row.name)) << row.start << row.keys << row.text << row.selStart << row.selLength;
+}
+
+void TestMemo::keysAsTheEditControl()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+
+    Memo memo;
+    memo.resize(600, 400);
+    memo.show();
+    memo.setText(start);
+    for (const QString& key : keys) {
+        if (key == QLatin1String("ctrl+z"))
+            memo.undo();  // the window's menu shortcut
+        else
+            pressNamed(memo.editWidget(), key);
+    }
+    QCOMPARE(memo.text(), text);
+    QCOMPARE(memo.selStart(), selStart);
+    QCOMPARE(memo.selLength(), selLength);
+}
+
+// Alt would make a rectangular selection and Ctrl a second one: the edit control has one selection.
+void TestMemo::mouseMakesOneSelection()
+{
+    Memo memo;
+    memo.resize(400, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setText("abcd\r\nefgh\r\nijkl");
+    auto* area = qobject_cast<QAbstractScrollArea*>(memo.editWidget());
+    QWidget* view = area->viewport();
+    const int lineHeight = QFontMetrics(memo.editorFont()).height();
+    const auto at = [&](int column, int line) {
+        return QPoint(1 + column * QFontMetrics(memo.editorFont()).horizontalAdvance(QLatin1Char('a')),
+            line * lineHeight + lineHeight / 2);
+    };
+    QTest::mousePress(view, Qt::LeftButton, Qt::AltModifier, at(1, 0));
+    QMouseEvent move(QEvent::MouseMove, at(2, 2), view->mapToGlobal(at(2, 2)), Qt::NoButton, Qt::LeftButton,
+        Qt::AltModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::AltModifier, at(2, 2));
+    // A run of text over three lines, and the clipboard gets that run, not a block of columns.
+    QCOMPARE(memo.selStart(), 1);
+    QVERIFY2(memo.selLength() > 8, qPrintable(QString::number(memo.selLength())));
+    memo.copyToClipboard();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(memo.selText()).replace("\r\n", "\n"));
+
+    memo.setText("abcd\r\nefgh");
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(1, 0));
+    QTest::qWait(500);  // no double click
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, at(1, 1));
+    typeChars(memo.editWidget(), QStringLiteral("X"));
+    QCOMPARE(memo.text(), b("abcd\r\neXfgh"));
+}
+
+// Neither Ctrl with the wheel nor a zoom key of the control underneath changes the text's size.
+void TestMemo::noZoom()
+{
+    Memo memo;
+    memo.resize(400, 120);
+    memo.show();
+    memo.setText("MMMMMMMM\r\nWWWWWWWW");
+    const Ink before = render(memo, Qt::black);
+    QWidget* view = qobject_cast<QAbstractScrollArea*>(memo.editWidget())->viewport();
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        sendKey(memo.editWidget(), Qt::Key_Plus, Qt::ControlModifier, QString());
+        sendKey(memo.editWidget(), Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier, QString());
+    }
+    QCOMPARE(render(memo, Qt::black).dark, before.dark);
+    QCOMPARE(memo.text(), b("MMMMMMMM\r\nWWWWWWWW"));
 }
 
 TARNEX_TEST_MAIN(TestMemo)
