@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,10 +117,11 @@ void openFile(benchmark::State& state, const Sample& sample)
 void readAndDecode(benchmark::State& state, const Sample& sample)
 {
     for (auto _ : state) {
-        std::optional<LineBreakDecoder> decoder;
-        platform::readRegularFile(sample.path, INT32_MAX, [&](qint64 n) { decoder.emplace(n); },
-                                  [&](const char* data, qsizetype n) { decoder->feed(data, n); });
-        benchmark::DoNotOptimize(decoder->finish());
+        qint64 pieces = 0;
+        LineBreakDecoder decoder([&](const char*, qsizetype) { ++pieces; });
+        platform::readRegularFile(sample.path, INT32_MAX, {}, [&](const char* data, qsizetype n) { decoder.feed(data, n); });
+        decoder.finish();
+        benchmark::DoNotOptimize(pieces);
     }
 }
 

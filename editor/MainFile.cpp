@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <climits>
 #include <new>
-#include <optional>
 
 namespace {
 
@@ -28,8 +27,8 @@ const QString kNoname = QStringLiteral("noname");
 constexpr qint64 kSizeLimitReserve = 40000;
 // The edit area's positions are 32-bit: a text must leave room for that reserve.
 constexpr qint64 kMaxTextLength = INT_MAX - kSizeLimitReserve;
-// A loaded text lives in the edit area about three times over (the read text, the control's own
-// copy in UTF-8 and its line index); a file that this cannot fit into memory is refused unread.
+// A loaded text takes up to three times its size in the edit area (its UTF-8 image, up to three
+// bytes a character, and the line index); a file that this cannot fit into memory is refused unread.
 constexpr qint64 kMemoryPerFileByte = 3;
 
 QString saveQuestion(const QString& name)
@@ -39,24 +38,29 @@ QString saveQuestion(const QString& name)
     return QStringLiteral("Änderungen nach '%1' speichern?").arg(name);
 }
 
-// A file's bytes as document text, refused before reading when the edit area cannot hold it.
-QByteArray readTextFile(const QString& name)
+// Loads a file's bytes as document text into the edit area, block by block, refused before
+// reading when the edit area cannot hold it; after a failure the edit area keeps its text.
+void loadTextFile(platform::Memo& memo, const QString& name)
 {
     try {
-        std::optional<LineBreakDecoder> decoder;
-        platform::readRegularFile(
-            name, kMaxTextLength,
-            [&](qint64 size) {
-                const qint64 available = platform::availableMemory();
-                if (available >= 0 && size > available / kMemoryPerFileByte)
-                    throw platform::EMemoCapacity();
-                decoder.emplace(size);
-            },
-            [&](const char* data, qsizetype length) { decoder->feed(data, length); });
-        QByteArray text = decoder->finish();
-        if (text.size() > kMaxTextLength)
-            throw platform::EMemoCapacity();  // line breaks grew the text beyond the edit area
-        return text;
+        memo.loadText([&name](const platform::Memo::PieceSink& sink) {
+            LineBreakDecoder decoder([&sink](const char* data, qsizetype length) { sink(data, length); });
+            platform::readRegularFile(
+                name, kMaxTextLength,
+                [](qint64 size) {
+                    const qint64 available = platform::availableMemory();
+                    if (available >= 0 && size > available / kMemoryPerFileByte)
+                        throw platform::EMemoCapacity();
+                },
+                [&decoder](const char* data, qsizetype length) {
+                    decoder.feed(data, length);
+                    if (decoder.decodedLength() > kMaxTextLength)
+                        throw platform::EMemoCapacity();  // line breaks grew the text beyond the edit area
+                });
+            decoder.finish();
+            if (decoder.decodedLength() > kMaxTextLength)
+                throw platform::EMemoCapacity();
+        }, QFileInfo(name).size());
     } catch (const std::bad_alloc&) {
         throw platform::EMemoCapacity();
     }
@@ -169,7 +173,7 @@ void TFMain::OeffneDatei(const QString& name)
     // The document takes the new name only once its text is in the edit area: after a failed
     // load the window keeps the previous document under its own name, so that no later save
     // writes that text over the file that could not be read.
-    Memo1->setText(readTextFile(name));
+    loadTextFile(*Memo1, name);
     FileName = name;
     StatusBar1->setPanelText(1, QString());
     Memo1->setModified(false);

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -28,24 +33,23 @@ LineEnding lineEndingForIndex(int index)
     return kLineEndingFormats[size_t(index)].ending;
 }
 
-LineBreakDecoder::LineBreakDecoder(qint64 expectedSize)
-{
-    // Each byte grows to at most two (a lone CR or LF becomes CR LF).
-    if (expectedSize > 0)
-        out_.resize(qsizetype(expectedSize) * 2 + 2);
-}
+LineBreakDecoder::LineBreakDecoder(platform::ByteSink sink) : sink_(std::move(sink)) {}
 
 void LineBreakDecoder::feed(const char* data, qsizetype length)
 {
     if (length <= 0)
         return;
-    const qsizetype needed = used_ + 2 * length + 2;
-    if (needed > out_.size())
-        out_.resize(std::max(needed, out_.size() + out_.size() / 2));
-
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const unsigned char* const end = p + length;
-    char* o = out_.data() + used_;
+    // Each byte grows to at most two (a lone CR or LF becomes CR LF), the CR held back adds two;
+    // sixteen more for the whole blocks stored past the end of a run.
+    const qsizetype needed = 2 * length + 2 + 16;
+    if (needed > capacity_) {
+        buffer_.reset(new char[std::size_t(needed)]);
+        capacity_ = needed;
+    }
+    const char* p = data;
+    const char* const end = p + length;
+    char* const out = buffer_.get();
+    char* o = out;
 
     if (pendingCr_) {
         // The CR held back from the previous block: with an LF behind it the pair is one break.
@@ -56,18 +60,33 @@ void LineBreakDecoder::feed(const char* data, qsizetype length)
             ++p;
     }
     while (p < end) {
-        const unsigned char* run = p;
-        while (p < end && !kBreakByte[*p])
-            ++p;
-        const size_t runLength = size_t(p - run);
-        std::memcpy(o, run, runLength);
-        o += runLength;
+        // The run up to the next CR or LF, copied sixteen bytes at a time; a block stored past the
+        // run's end is overwritten by what follows.
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        while (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+            const auto found = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+            if (found != 0) {
+                const int k = __builtin_ctz(found);
+                p += k;
+                o += k;
+                break;
+            }
+            p += 16;
+            o += 16;
+        }
+#endif
+        while (p < end && !kBreakByte[static_cast<unsigned char>(*p)])
+            *o++ = *p++;
         if (p == end)
             break;
         if (*p == '\r') {
             if (p + 1 == end) {
                 pendingCr_ = true;
-                ++p;
                 break;
             }
             p += p[1] == '\n' ? 2 : 1;
@@ -77,28 +96,29 @@ void LineBreakDecoder::feed(const char* data, qsizetype length)
         *o++ = '\r';
         *o++ = '\n';
     }
-    used_ = o - out_.data();
+    if (o > out) {
+        decoded_ += o - out;
+        sink_(out, o - out);
+    }
 }
 
-QByteArray LineBreakDecoder::finish()
+void LineBreakDecoder::finish()
 {
     if (pendingCr_) {
-        if (used_ + 2 > out_.size())
-            out_.resize(used_ + 2);
-        out_[used_++] = '\r';
-        out_[used_++] = '\n';
         pendingCr_ = false;
+        decoded_ += 2;
+        sink_("\r\n", 2);
     }
-    out_.resize(used_);
-    used_ = 0;
-    return std::move(out_);
 }
 
 QByteArray decodeLineBreaks(const QByteArray& fileBytes)
 {
-    LineBreakDecoder decoder(fileBytes.size());
+    QByteArray text;
+    text.reserve(fileBytes.size() + fileBytes.size() / 8);
+    LineBreakDecoder decoder([&](const char* data, qsizetype length) { text.append(data, length); });
     decoder.feed(fileBytes.constData(), fileBytes.size());
-    return decoder.finish();
+    decoder.finish();
+    return text;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <memory>
 
 enum class LineEnding {
     CrLf = 0,  // the text as held: CR LF between lines, nothing added
@@ -34,18 +35,23 @@ LineEnding lineEndingForIndex(int index);
 
 // Turns a file's bytes, handed over in blocks of any size, into document text: every CR LF, every
 // CR not followed by LF and every LF become one CR LF; all other bytes pass unchanged (NUL too).
-// A CR at the end of one block is held back until the next block shows whether LF follows.
+// The text of each block goes to the sink as one piece as soon as the block is read, so no copy of
+// the whole text is ever made; a CR at the end of a block is held back until the next block shows
+// whether LF follows.
 class LineBreakDecoder {
 public:
-    // Room for the text of a file of this many bytes, so appending never reallocates.
-    explicit LineBreakDecoder(qint64 expectedSize = 0);
+    explicit LineBreakDecoder(platform::ByteSink sink);
     void feed(const char* data, qsizetype length);
-    // The complete text; the decoder is empty afterwards.
-    QByteArray finish();
+    // Hands over the CR held back, if any; the decoder starts afresh afterwards.
+    void finish();
+    // Document text handed to the sink so far.
+    qint64 decodedLength() const { return decoded_; }
 
 private:
-    QByteArray out_;
-    qsizetype used_ = 0;
+    platform::ByteSink sink_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype capacity_ = 0;
+    qint64 decoded_ = 0;
     bool pendingCr_ = false;
 };
 

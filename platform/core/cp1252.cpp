@@ -22,11 +22,6 @@ constexpr char16_t kHigh[32] = {
 };
 // clang-format on
 
-struct Utf8Image {
-    std::uint8_t length;
-    char bytes[3];
-};
-
 constexpr std::array<Utf8Image, 256> makeImages()
 {
     std::array<Utf8Image, 256> images{};
@@ -50,7 +45,13 @@ constexpr std::array<Utf8Image, 256> makeImages()
     return images;
 }
 
-constexpr std::array<Utf8Image, 256> kImages = makeImages();
+}  // namespace
+
+const std::array<Utf8Image, 256> kCp1252Utf8Images = makeImages();
+
+namespace {
+
+const std::array<Utf8Image, 256>& kImages = kCp1252Utf8Images;
 
 // Length of the sequence starting at in[i] (1 for a stray byte) and its code point (or a value
 // 1252 never holds for a broken sequence).
@@ -251,7 +252,10 @@ QByteArray utf8ToCp1252(const char* in, std::size_t length)
     return bytes;
 }
 
-std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable& table, char* out)
+namespace {
+
+// utf8ThroughTable, writing the result to out, or (out null) only counting its length.
+std::size_t throughTable(const char* in, std::size_t length, const ByteTable& table, char* out)
 {
     std::array<Utf8Image, 256> images;
     bool asciiKept = true;
@@ -259,24 +263,41 @@ std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable
         images[std::size_t(b)] = kImages[table[std::size_t(b)]];
         asciiKept = asciiKept && (b >= 0x80 || table[std::size_t(b)] == b);
     }
-    char* const start = out;
+    std::size_t written = 0;
     const auto* u = reinterpret_cast<const unsigned char*>(in);
     std::size_t i = 0;
     while (i < length) {
         if (asciiKept) {
-            i += copyAscii(u + i, length - i, out);
+            char* at = out + written;
+            const std::size_t run = out ? copyAscii(u + i, length - i, at) : asciiRun(u + i, length - i);
+            i += run;
+            written += run;
             if (i >= length)
                 break;
         }
         char32_t cp;
         i += decodeOne(u, i, length, cp);
         const Utf8Image& image = images[static_cast<unsigned char>(toByteOrQuestion(cp))];
-        out[0] = image.bytes[0];
-        out[1] = image.bytes[1];
-        out[2] = image.bytes[2];
-        out += image.length;
+        if (out) {
+            out[written] = image.bytes[0];
+            out[written + 1] = image.bytes[1];
+            out[written + 2] = image.bytes[2];
+        }
+        written += image.length;
     }
-    return std::size_t(out - start);
+    return written;
+}
+
+}  // namespace
+
+std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable& table, char* out)
+{
+    return throughTable(in, length, table, out);
+}
+
+std::size_t utf8ThroughTableLength(const char* in, std::size_t length, const ByteTable& table)
+{
+    return throughTable(in, length, table, nullptr);
 }
 
 std::size_t utf8CodePoints(const char* in, std::size_t length)

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,6 +20,13 @@ int unicodeToCp1252(char32_t codePoint);
 QString cp1252ToQString(const QByteArray& bytes);
 // What 1252 cannot hold becomes "?" (a surrogate pair is one character, so one "?").
 QByteArray qStringToCp1252(const QString& text);
+
+// The UTF-8 image of each 1252 byte.
+struct Utf8Image {
+    std::uint8_t length;
+    char bytes[3];
+};
+extern const std::array<Utf8Image, 256> kCp1252Utf8Images;
 
 // Longest UTF-8 image of one 1252 byte: a buffer of 3 n bytes always holds n bytes converted.
 inline constexpr std::size_t kMaxUtf8PerCp1252 = 3;
@@ -33,6 +42,8 @@ QByteArray utf8ToCp1252(const char* in, std::size_t length);
 // cp1252ToUtf8 of the 1252 text that utf8ToCp1252 gives, every byte b of it replaced by table[b],
 // in one pass; out holds kMaxUtf8PerCp1252 * length bytes.
 std::size_t utf8ThroughTable(const char* in, std::size_t length, const ByteTable& table, char* out);
+// The length of what utf8ThroughTable gives, without making it.
+std::size_t utf8ThroughTableLength(const char* in, std::size_t length, const ByteTable& table);
 // Cutting a UTF-8 text right before a byte that is no continuation byte leaves the two parts
 // converting to what the whole does: no sequence reaches across such a byte.
 constexpr bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

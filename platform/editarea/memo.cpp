@@ -3,13 +3,16 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
-#include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QApplication>
 #include <QFontInfo>
@@ -25,17 +28,52 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <condition_variable>
+#include <exception>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+// Scintilla's interface for filling a document apart from any view, declared as Scintilla does
+// (QScintilla does not install the header): the document grows by AddData and becomes one that
+// views can show.
+namespace Scintilla {
+class ILoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+};
+}  // namespace Scintilla
 
 namespace platform {
 namespace {
 
+// The calls through that interface. The library's own type information of it is not visible
+// here, so the sanitizer's check of the object's dynamic type cannot succeed and is left out.
+__attribute__((no_sanitize("vptr"))) int loaderRelease(Scintilla::ILoader* loader)
+{
+    return loader->Release();
+}
+
+__attribute__((no_sanitize("vptr"))) bool loaderAdd(Scintilla::ILoader* loader, const char* data, std::size_t length)
+{
+    return loader->AddData(data, std::ptrdiff_t(length)) == QsciScintillaBase::SC_STATUS_OK;
+}
+
+__attribute__((no_sanitize("vptr"))) void* loaderDocument(Scintilla::ILoader* loader)
+{
+    return loader->ConvertToDocument();
+}
+
 using Sci = QsciScintillaBase;
+using Scintilla::ILoader;
 
 // Strike-out has no style attribute in Scintilla; an indicator over the whole text draws it.
 constexpr int kStrikeIndicator = 8;
@@ -48,6 +86,114 @@ constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFORED
 constexpr long kPieceBytes = 1L << 18;
 // Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
 constexpr long kTypingRoom = 1L << 16;
+
+// Room for the UTF-8 image of one piece of kPieceBytes 1252 bytes, with the sixteen bytes a
+// conversion may store beyond it.
+constexpr std::size_t kImageBytes = std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16;
+// Texts from this size on are handed to the document by a thread of their own, while the next
+// piece is made: for smaller ones starting the thread costs more than it saves.
+constexpr long kBackgroundBytes = 4 * kPieceBytes;
+
+// Takes the pieces of a new document's UTF-8 in two buffers: while one is filled, Scintilla adds
+// the other to the document (on a thread of its own for a large text; the document is apart from
+// every view, so nothing else touches it meanwhile).
+class PieceQueue {
+public:
+    PieceQueue(ILoader* loader, bool background) : loader_(loader)
+    {
+        for (auto& buffer : buffers_)
+            buffer.reset(new char[kImageBytes]);
+        if (background)
+            worker_ = std::thread([this] { run(); });
+    }
+    ~PieceQueue()
+    {
+        if (!worker_.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    PieceQueue(const PieceQueue&) = delete;
+    PieceQueue& operator=(const PieceQueue&) = delete;
+
+    // The buffer to fill next (kImageBytes), once Scintilla is done with it.
+    char* buffer()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_[next_] || failed_; });
+        if (failed_)
+            throw EMemoCapacity();
+        return buffers_[next_].get();
+    }
+    // Hands over the first length bytes of the buffer last asked for.
+    void submit(std::size_t length)
+    {
+        if (!worker_.joinable()) {
+            add(buffers_[next_].get(), length);
+            if (failed_)
+                throw EMemoCapacity();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            busy_[next_] = true;
+            lengths_[next_] = length;
+            queued_[queuedCount_++] = next_;
+        }
+        changed_.notify_all();
+        next_ ^= 1;
+    }
+    // Waits until every piece is in the document.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return (!busy_[0] && !busy_[1]) || failed_; });
+        if (failed_)
+            throw EMemoCapacity();
+    }
+
+private:
+    void add(const char* data, std::size_t length)
+    {
+        if (!loaderAdd(loader_, data, length))
+            failed_ = true;
+    }
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || queuedCount_ > 0; });
+            if (stop_)
+                return;
+            const int index = queued_[0];
+            queued_[0] = queued_[1];
+            --queuedCount_;
+            lock.unlock();
+            const bool added = loaderAdd(loader_, buffers_[index].get(), lengths_[index]);
+            lock.lock();
+            busy_[index] = false;
+            failed_ = failed_ || !added;
+            changed_.notify_all();
+        }
+    }
+
+    ILoader* const loader_;
+    std::array<std::unique_ptr<char[]>, 2> buffers_;
+    std::array<std::size_t, 2> lengths_{};
+    std::array<bool, 2> busy_{};
+    std::array<int, 2> queued_{};  // buffers waiting for the worker, in order
+    int queuedCount_ = 0;
+    int next_ = 0;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread worker_;
+};
 
 // The nearest position at or before `at` where UTF-8 text may be cut without splitting a sequence;
 // `lowest` is such a position already. byteAt reads the text.
@@ -100,6 +246,208 @@ bool keepsLineBreaks(const ByteTable& table)
     }
     return true;
 }
+
+// The control divides lines after LF, and after a CR that no LF follows; a CR at the end of a
+// piece waits for the next piece to tell.
+
+// The size of a 1252 text's UTF-8 image and its count of line breaks, taken piece by piece.
+struct ImageSize {
+    qint64 chars = 0;
+    qint64 utf8 = 0;
+    qint64 breaks = 0;
+    bool pendingCr = false;
+
+    void feed(const char* data, qsizetype length);
+    void finish()
+    {
+        breaks += pendingCr;
+        pendingCr = false;
+    }
+};
+
+void ImageSize::feed(const char* data, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (pendingCr && p[0] != '\n')
+        ++breaks;
+    pendingCr = false;
+    chars += length;
+    utf8 += length;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Counted in byte lanes, summed up before a lane can overflow.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    while (i + 17 <= length) {
+        __m128i high = zero;
+        __m128i lineEnds = zero;
+        for (int round = 0; round < 255 && i + 17 <= length; ++round, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i isHigh = _mm_cmplt_epi8(block, zero);
+            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
+            high = _mm_sub_epi8(high, isHigh);
+            lineEnds = _mm_sub_epi8(lineEnds, _mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr));
+            // 0x80-0x9F: images of two or three bytes, looked up one by one (rare in text).
+            auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)));
+            while (control != 0) {
+                utf8 += kCp1252Utf8Images[p[i + qsizetype(__builtin_ctz(control))]].length - 2;
+                control &= control - 1;
+            }
+        }
+        const __m128i highSum = _mm_sad_epu8(high, zero);
+        const __m128i endSum = _mm_sad_epu8(lineEnds, zero);
+        utf8 += _mm_cvtsi128_si32(highSum) + _mm_extract_epi16(highSum, 4);
+        breaks += _mm_cvtsi128_si32(endSum) + _mm_extract_epi16(endSum, 4);
+    }
+#endif
+    for (; i < length; ++i) {
+        const unsigned char b = p[i];
+        utf8 += kCp1252Utf8Images[b].length - 1;
+        if (b == '\n')
+            ++breaks;
+        else if (b == '\r' && i + 1 == length)
+            pendingCr = true;
+        else if (b == '\r' && p[i + 1] != '\n')
+            ++breaks;
+    }
+}
+
+// Each byte below 0x80 (then followed by a byte of no account) and from 0xA0 on, as the two bytes
+// its UTF-8 image starts with.
+constexpr std::array<std::array<char, 2>, 256> kTwoByteImages = [] {
+    std::array<std::array<char, 2>, 256> images{};
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80)
+            images[std::size_t(b)] = {char(b), 0};
+        else if (b >= 0xA0)
+            images[std::size_t(b)] = {char(0xC0 | (b >> 6)), char(0x80 | (b & 0x3F))};
+    }
+    return images;
+}();
+
+// Converts a 1252 text, handed over in pieces, to UTF-8 and notes where its lines start, in one
+// pass: the starts, in characters, are appended to a list that begins with 0.
+class ImageWriter {
+public:
+    explicit ImageWriter(std::vector<int>& starts) : starts_(starts) { starts_.push_back(0); }
+    // Writes the image of a piece to out (room for kMaxUtf8PerCp1252 * length + 16 bytes) and
+    // returns its length.
+    std::size_t write(const char* data, std::size_t length, char* out);
+    // Ends the list with the text's length.
+    void finish()
+    {
+        if (pendingCr_)
+            starts_.push_back(int(chars_));
+        pendingCr_ = false;
+        starts_.push_back(int(chars_));
+    }
+    qint64 chars() const { return chars_; }
+
+private:
+    void lineAt(qint64 position) { starts_.push_back(int(position)); }
+
+    std::vector<int>& starts_;
+    qint64 chars_ = 0;
+    bool pendingCr_ = false;
+};
+
+std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
+{
+    if (length == 0)
+        return 0;
+    const auto* const in = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* p = in;
+    const unsigned char* const end = in + length;
+    char* o = out;
+    const qint64 base = chars_;
+    if (pendingCr_ && *p != '\n')
+        lineAt(base);
+    pendingCr_ = false;
+    const auto image = [&o](unsigned char b) {
+        const Utf8Image& utf8 = kCp1252Utf8Images[b];
+        std::memcpy(o, utf8.bytes, 3);  // the buffer has room behind every image
+        o += utf8.length;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
+    // byte by byte through the table, without a branch on each byte; the lines start behind each
+    // LF and each CR the next byte is no LF of, read off the block's masks.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    while (end - p >= 17) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(block, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr)))));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        const qint64 at = base + (p - in) + 1;
+        while (ends != 0) {
+            lineAt(at + __builtin_ctz(ends));
+            ends &= ends - 1;
+        }
+        if (high == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+            o += 16;
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)) == 0) {
+            // Bytes of 0xA0 and above only, each two bytes: where each goes follows from the mask.
+            for (int k = 0; k < 16; ++k) {
+                std::memcpy(o, kTwoByteImages[p[k]].data(), 2);
+                o += 1 + ((high >> k) & 1);
+            }
+        } else {
+            for (int half = 0; half < 16; half += 8) {
+                if (((high >> half) & 0xFF) == 0) {
+                    std::memcpy(o, p + half, 8);
+                    o += 8;
+                    continue;
+                }
+                for (int k = half; k < half + 8; ++k)
+                    image(p[k]);
+            }
+        }
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const unsigned char b = *p;
+        if (b >= 0x80) {
+            image(b);
+            continue;
+        }
+        *o++ = char(b);
+        if (b == '\n')
+            lineAt(base + (p + 1 - in));
+        else if (b == '\r' && p + 1 == end)
+            pendingCr_ = true;
+        else if (b == '\r' && p[1] != '\n')
+            lineAt(base + (p + 1 - in));
+    }
+    chars_ += qint64(length);
+    return std::size_t(o - out);
+}
+
+// The UTF-8 image of a 1252 text and the starts of its lines, followed by its length.
+QByteArray imageOf(const QByteArray& text, std::vector<int>& starts)
+{
+    ImageSize size;
+    size.feed(text.constData(), text.size());
+    size.finish();
+    starts.reserve(std::size_t(size.breaks) + 2);
+    ImageWriter writer(starts);
+    QByteArray image(qsizetype(size.utf8) + 16, Qt::Uninitialized);
+    image.resize(qsizetype(writer.write(text.constData(), std::size_t(text.size()), image.data())));
+    writer.finish();
+    return image;
+}
+
 
 // True for key text that is entered as characters: printable text, and the Tab character that
 // Ctrl+I carries.
@@ -167,6 +515,8 @@ public:
     }
 
     void newDocument(long sizeHint);
+    // Shows a document made apart from the view (which owns it from now on), as newDocument does.
+    void install(void* document);
     // Counts the characters of every line afresh.
     void indexLines();
     // Brings the line starts up to date after a change that left the bytes [bytePos, bytePos +
@@ -184,12 +534,17 @@ public:
     {
         return int(utf8CodePoints(rangePointer(from, to - from), std::size_t(to - from)));
     }
-    // Makes a new document of the UTF-8 pieces that fill hands to the function it is given (which
-    // answers false once memory ran out), as fast as a large text allows: no notifications
-    // meanwhile. Empties the undo step; the line starts are the caller's. Returns false, with the
-    // incomplete document in place, when memory ran out.
+    // Makes a new document of the UTF-8 pieces, size bytes in all, that fill hands to the queue
+    // it is given, apart from the view, and shows it once it is complete. Empties the undo step;
+    // the line starts are the caller's. Whatever fill throws, and running out of memory
+    // (EMemoCapacity), leave the document shown as it was.
     template <typename Fill>
-    bool load(long sizeHint, Fill&& fill);
+    void load(long size, Fill&& fill) { load(createLoader(size), size, std::forward<Fill>(fill)); }
+    // The same into the document of a loader made for at least size bytes, which load releases.
+    template <typename Fill>
+    void load(ILoader* loader, long size, Fill&& fill);
+    // A loader of an empty document apart from the view, with room for size bytes and typing.
+    ILoader* createLoader(long size);
 
     // The text as held: Scintilla keeps it in two runs, before and after its gap. Reading the runs
     // where they lie never moves the gap, which would copy everything between its old and new place.
@@ -436,17 +791,23 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
 
 void Memo::Impl::newDocument(long sizeHint)
 {
-    settle();  // a change still to be booked belongs to the document that goes
     const long doc = sci(Sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(sizeHint), Sci::SC_DOCUMENTOPTION_STYLES_NONE);
     if (doc == 0)
         throw EMemoCapacity();
-    edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(doc));
-    edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(doc));
+    install(reinterpret_cast<void*>(doc));
+}
+
+void Memo::Impl::install(void* document)
+{
+    settle();  // a change still to be booked belongs to the document that goes
+    edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+    edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
     // Code page, line ends and undo collection belong to the document.
     sci(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     sci(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
     sci(Sci::SCI_SETUNDOCOLLECTION, 0);
     sci(Sci::SCI_EMPTYUNDOBUFFER);
+    undo_.clear();
 }
 
 void Memo::Impl::indexLines()
@@ -491,24 +852,33 @@ void Memo::Impl::reindex(long bytePos, long insertedBytes, int linesAdded, int c
     chars_.replace(first, removed, lengths.data(), count);
 }
 
-template <typename Fill>
-bool Memo::Impl::load(long sizeHint, Fill&& fill)
+ILoader* Memo::Impl::createLoader(long size)
 {
-    // No notifications during the load: the caller counts the lines of the whole text at once.
+    // The whole buffer at once, with room for typing: a buffer that grows is copied each time.
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    ILoader* const loader = std::launder(reinterpret_cast<ILoader*>(
+        sci(Sci::SCI_CREATELOADER, static_cast<unsigned long>(size + kTypingRoom), Sci::SC_DOCUMENTOPTION_STYLES_NONE)));
+    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+    if (!loader)
+        throw EMemoCapacity();
+    return loader;
+}
+
+template <typename Fill>
+void Memo::Impl::load(ILoader* loader, long size, Fill&& fill)
+{
+    auto release = qScopeGuard([loader] { loaderRelease(loader); });
+    {
+        PieceQueue queue(loader, size >= kBackgroundBytes);
+        fill(queue);
+        queue.finish();
+    }
+    release.dismiss();
+    void* const document = loaderDocument(loader);
     sci(Sci::SCI_SETMODEVENTMASK, 0);
     const auto restore = qScopeGuard([this] { sci(Sci::SCI_SETMODEVENTMASK, kModificationMask); });
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    newDocument(sizeHint + kTypingRoom);
-    undo_.clear();
-    fill([this](const char* data, std::size_t length) {
-        edit->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), data);
-        return sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
-    });
-    const bool loaded = sci(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
-    sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    if (loaded)
-        scheduleStrikeOut();
-    return loaded;
+    install(document);
+    scheduleStrikeOut();
 }
 
 Memo::Impl::HeldRuns Memo::Impl::heldRuns() const
@@ -846,31 +1216,135 @@ QByteArray Memo::text() const
 
 void Memo::setText(const QByteArray& text)
 {
-    const auto n = std::size_t(text.size());
-    if (n >= std::size_t(INT_MAX))
-        throw EMemoCapacity();
-    const std::size_t length = cp1252Utf8Length(text.constData(), n);
-    if (length >= std::size_t(INT_MAX))
-        throw EMemoCapacity();
-    const std::size_t pieceLength = std::min(n, std::size_t(kPieceBytes));
-    std::unique_ptr<char[]> piece(new (std::nothrow) char[pieceLength * kMaxUtf8PerCp1252 + 1]);
-    if (!piece)
-        throw EMemoCapacity();
-    const bool loaded = d->load(long(length), [&](const auto& append) {
-        for (std::size_t at = 0; at < n; at += pieceLength) {
-            const std::size_t count = std::min(pieceLength, n - at);
-            if (!append(piece.get(), cp1252ToUtf8(text.constData() + at, count, piece.get())))
-                return;
+    loadText([&text](const PieceSink& sink) { sink(text.constData(), text.size()); });
+}
+
+namespace {
+
+// Sizes a text on a thread of its own and tells, as soon as its first piece is sized, how many
+// bytes of UTF-8 a character of it takes.
+class Sizing {
+public:
+    explicit Sizing(const Memo::TextSource& source) : thread_([this, &source] { run(source); }) {}
+    ~Sizing()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Sizing(const Sizing&) = delete;
+    Sizing& operator=(const Sizing&) = delete;
+
+    double firstRatio()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        started_.wait(lock, [this] { return ratio_ > 0; });
+        return ratio_;
+    }
+    // The whole text's size, once it is taken; rethrows what the source threw.
+    const ImageSize& result()
+    {
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return size_;
+    }
+
+private:
+    void run(const Memo::TextSource& source)
+    {
+        try {
+            source([this](const char* data, qsizetype length) {
+                size_.feed(data, length);
+                if (ratio_ == 0 && size_.chars > 0)
+                    tell(double(size_.utf8) / double(size_.chars));
+            });
+            size_.finish();
+        } catch (...) {
+            failure_ = std::current_exception();
         }
-    });
-    d->settleAndSetModified(false);
-    if (!loaded) {
-        d->newDocument(1);
-        d->indexLines();
+        if (ratio_ == 0)
+            tell(1);
+    }
+    void tell(double ratio)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ratio_ = ratio;
+        }
+        started_.notify_all();
+    }
+
+    ImageSize size_;
+    std::exception_ptr failure_;
+    double ratio_ = 0;  // written under the lock, read by this thread freely
+    std::mutex mutex_;
+    std::condition_variable started_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+void Memo::loadText(const TextSource& source, qint64 expectedLength)
+{
+    try {
+        ImageSize size;
+        ILoader* loader = nullptr;
+        long room = 0;
+        const auto release = qScopeGuard([&loader] {
+            if (loader)
+                loaderRelease(loader);
+        });
+        if (expectedLength >= kBackgroundBytes && expectedLength < qint64(INT_MAX)) {
+            // The document's buffer, whose pages cost about as much as the sizing, is made while
+            // the text is sized, for the expected length at the share of longer images its first
+            // piece has and a little more (line breaks that grow); when that is too little, it
+            // is made again.
+            Sizing sizing(source);
+            const double estimate = double(expectedLength) * sizing.firstRatio() * (1.0 + 1.0 / 32) + 4096;
+            if (estimate < double(INT_MAX)) {
+                room = long(estimate);
+                try {
+                    loader = d->createLoader(room);
+                } catch (const EMemoCapacity&) {
+                    room = 0;  // perhaps the exact size fits
+                }
+            }
+            size = sizing.result();
+        } else {
+            source([&size](const char* data, qsizetype length) { size.feed(data, length); });
+            size.finish();
+        }
+        if (size.chars >= qint64(INT_MAX) || size.utf8 >= qint64(INT_MAX))
+            throw EMemoCapacity();
+        if (loader && room < size.utf8) {
+            loaderRelease(loader);
+            loader = nullptr;
+        }
+        if (!loader)
+            loader = d->createLoader(long(size.utf8));
+        std::vector<int> starts;
+        starts.reserve(std::size_t(size.breaks) + 2);
+        ImageWriter writer(starts);
+        d->load(std::exchange(loader, nullptr), long(size.utf8), [&](PieceQueue& queue) {
+            source([&](const char* data, qsizetype length) {
+                // A text that grew since it was sized must still fit the positions.
+                if (writer.chars() + length >= qint64(INT_MAX))
+                    throw EMemoCapacity();
+                for (qsizetype at = 0; at < length; at += kPieceBytes) {
+                    const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+                    char* const image = queue.buffer();
+                    queue.submit(writer.write(data + at, count, image));
+                }
+            });
+        });
+        writer.finish();
+        d->chars_.assign(std::move(starts));
+        d->modified_ = false;
+    } catch (const std::bad_alloc&) {
+        throw EMemoCapacity();
+    } catch (const std::system_error&) {  // no thread to be had
         throw EMemoCapacity();
     }
-    // One byte of the text is one character: its lines are found in it, not in the control.
-    d->settledLineStarts().assign(controlLineStarts(text.constData(), text.size()));
 }
 
 void Memo::readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
@@ -911,25 +1385,24 @@ void Memo::readText(int from, int to, int overlap, bool backwards, const PieceRe
 
 void Memo::translateText(const ByteTable& table)
 {
+    // The runs stay where they are: the shown document is not touched until the new one is there.
     const Impl::HeldRuns runs = d->heldRuns();
     const long length = runs[1].end;
-    std::unique_ptr<char[]> piece(new (std::nothrow) char[std::size_t(kPieceBytes) * kMaxUtf8PerCp1252]);
-    if (!piece)
+    // The exact size of the result first, piece by piece: a document buffer that grows is copied.
+    long size = 0;
+    Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
+        size += long(utf8ThroughTableLength(data, count, table));
+        return true;
+    });
+    if (size >= long(INT_MAX))
         throw EMemoCapacity();
-    // The runs stay where they are while the old document lives on beside the new one.
-    void* const held = reinterpret_cast<void*>(d->sci(Sci::SCI_GETDOCPOINTER));
-    d->edit->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, held);
-    const auto release = qScopeGuard([&] { d->edit->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, held); });
-    // Most translations keep the length or change it a little; Scintilla grows its buffer when not.
-    const bool loaded = d->load(length + length / 8, [&](const auto& append) {
+    d->load(size, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-            return append(piece.get(), utf8ThroughTable(data, count, table, piece.get()));
+            char* const image = queue.buffer();
+            queue.submit(utf8ThroughTable(data, count, table, image));
+            return true;
         });
     });
-    if (!loaded) {
-        d->edit->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, held);
-        throw EMemoCapacity();
-    }
     if (!keepsLineBreaks(table))
         d->indexLines();
 }
@@ -984,7 +1457,8 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     const long to = d->sci(Sci::SCI_GETLINEENDPOSITION, last);
     // Scintilla removes the old lines before it inserts the new ones: room for them is made
     // first, so that running out of memory cannot leave the lines removed.
-    const QByteArray utf8 = cp1252ToUtf8(text);
+    std::vector<int> starts;
+    const QByteArray utf8 = imageOf(text, starts);
     const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from) + long(utf8.size());
     if (needed >= long(INT_MAX))
         throw EMemoCapacity();
@@ -1000,7 +1474,6 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     // A text that cannot join a break beside it brings its own lines, one byte one character.
     std::vector<int> lengths;
     if (!text.startsWith('\n') && !text.endsWith('\r')) {
-        const std::vector<int> starts = controlLineStarts(text.constData(), text.size());
         lengths.resize(starts.size() - 1);
         for (std::size_t k = 0; k < lengths.size(); ++k)
             lengths[k] = starts[k + 1] - starts[k];

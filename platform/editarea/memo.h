@@ -28,8 +28,20 @@ public:
     // Whole text, 1252 bytes, lines separated by CR LF.
     QByteArray text() const;
     // Replaces the whole text (fast path for large texts); ignores the size limit, empties the
-    // undo step and clears the modified flag. Any byte value is kept, NUL included.
+    // undo step and clears the modified flag. Any byte value is kept, NUL included. Without the
+    // memory for it the text stays as it was (EMemoCapacity).
     void setText(const QByteArray& text);
+    // Receives a text's pieces, in order; each is valid during the call only.
+    using PieceSink = std::function<void(const char* data, qsizetype length)>;
+    // Hands the pieces of one text to the sink it is given, from the start each time it runs.
+    using TextSource = std::function<void(const PieceSink& sink)>;
+    // Replaces the whole text by the 1252 text (lines separated by CR LF) that source hands over in
+    // pieces cut anywhere, otherwise as setText. source runs twice: once to size the text, once to
+    // load it, so no copy of the whole text is made. The text stays as it was until the new one is
+    // complete: whatever source throws, and running out of memory (EMemoCapacity), leave it so.
+    // expectedLength, when known (a file's size), lets the edit area make room for the text while
+    // source is sized on a thread of its own; source must then bear running on another thread.
+    void loadText(const TextSource& source, qint64 expectedLength = 0);
     // Empties the text; clears the modified flag and the undo step.
     void clear();
     int textLength() const;

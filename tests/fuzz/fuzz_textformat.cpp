@@ -10,11 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Reading in pieces of any size gives the same text as reading it whole.
     const QByteArray text = decodeLineBreaks(file);
-    LineBreakDecoder pieces{qint64(size)};
+    QByteArray inPieces;
+    LineBreakDecoder pieces([&](const char* piece, qsizetype length) { inPieces.append(piece, length); });
     const qsizetype step = size ? qsizetype(data[0] % 7 + 1) : 1;
     for (qsizetype at = 0; at < file.size(); at += step)
         pieces.feed(file.constData() + at, qMin(step, file.size() - at));
-    if (pieces.finish() != text)
+    pieces.finish();
+    if (inPieces != text)
         std::abort();
 
     // The document text holds line breaks only as CR LF.

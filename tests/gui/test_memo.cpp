@@ -21,7 +21,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 using platform::Memo;
 
@@ -46,6 +49,29 @@ void typeChars(QWidget* target, const QString& text)
 }
 
 QList<int> ints(std::initializer_list<int> values) { return QList<int>(values); }
+
+// The line rule spelled out byte by byte: a line ends after LF, and after a CR no LF follows.
+QList<int> referenceLineStarts(const QByteArray& text)
+{
+    QList<int> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            starts.append(int(i + 1));
+    return starts;
+}
+
+// Hands a text to Memo::loadText in pieces ending at the given cuts.
+platform::Memo::TextSource piecesOf(const QByteArray& text, const std::vector<qsizetype>& cuts)
+{
+    return [text, cuts](const platform::Memo::PieceSink& sink) {
+        qsizetype at = 0;
+        for (const qsizetype cut : cuts) {
+            sink(text.constData() + at, cut - at);
+            at = cut;
+        }
+        sink(text.constData() + at, text.size() - at);
+    };
+}
 
 // Every byte value at random among runs of ASCII, so that the edit area's pieces (a few hundred
 // kilobytes of its UTF-8 each) end next to images of one, two and three bytes alike.
@@ -171,6 +197,8 @@ private slots:
     void linesAreReadWhole();
     void nulBytesAreKept();
     void largeTextsAreReadInPieces();
+    void textsLoadInPiecesCutAnywhere();
+    void failedLoadKeepsTheText();
     void translateTextMapsEveryCharacter();
     void positionsFollowEveryKindOfChange();
     void selection();
@@ -465,6 +493,85 @@ void TestMemo::largeTextsAreReadInPieces()
     QCOMPARE(calls, 0);
     memo.readText(0, total, 0, true, [&](QByteArrayView, int) { return ++calls < 2; });
     QCOMPARE(calls, 2);
+}
+
+// Whatever the pieces, the text, its length and its lines are those of the whole text: cuts
+// between CR and LF, a CR at the very end, runs of breaks and images of one to three bytes next
+// to the edges of the edit area's own pieces and of its sixteen-byte blocks.
+void TestMemo::textsLoadInPiecesCutAnywhere()
+{
+    std::mt19937 random(1252);
+    const char alphabet[] = {'a', ' ', '\r', '\n', '\0', char(0xE4), char(0x80), char(0x9F), char(0xFF)};
+    Memo memo;
+    for (int round = 0; round < 400; ++round) {
+        const int length = round < 390 ? int(random() % 70) : 300000 + int(random() % 300000);
+        QByteArray text(length, Qt::Uninitialized);
+        for (char& c : text)
+            c = round % 3 == 0 && random() % 4 != 0 ? 'x' : alphabet[random() % sizeof alphabet];
+        if (round % 5 == 0 && length > 0)
+            text[length - 1] = '\r';
+        std::vector<qsizetype> cuts;
+        for (qsizetype at = 0; length > 0 && (at += qsizetype(random() % (length < 100 ? 5 : 70000))) < length;)
+            cuts.push_back(at);
+        if (round % 2 == 0)  // cut right behind every CR
+            for (qsizetype i = 0; i + 1 < length; ++i)
+                if (text[i] == '\r' && (cuts.empty() || cuts.back() < i + 1))
+                    cuts.push_back(i + 1);
+        std::sort(cuts.begin(), cuts.end());
+        // A large text is sized beside the making of its buffer, for the length told (right, far
+        // too small, or none).
+        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 4);
+        QVERIFY2(memo.text() == text, qPrintable(QString::number(round)));
+        QCOMPARE(memo.textLength(), length);
+        QCOMPARE(memo.modified(), false);
+        const QList<int> starts = referenceLineStarts(text);
+        QCOMPARE(memo.lineCount(), starts.size() - (starts.back() == length ? 1 : 0));
+        for (int line = 0; line < starts.size(); line += length < 1000 ? 1 : 997)
+            QCOMPARE(memo.lineStart(line), starts[line]);
+        QCOMPARE(memo.lineStart(int(starts.size()) - 1), starts.back());
+        QCOMPARE(memo.lineFromChar(length), int(starts.size()) - 1);
+    }
+    // Nothing at all, in no pieces or in empty ones.
+    memo.loadText([](const platform::Memo::PieceSink&) {});
+    QCOMPARE(memo.text(), QByteArray());
+    QCOMPARE(memo.lineCount(), 0);
+    memo.loadText(piecesOf(QByteArray(), {0, 0}));
+    QCOMPARE(memo.textLength(), 0);
+    QCOMPARE(memo.lineStart(0), 0);
+}
+
+// A source that fails on either of its runs leaves the text, its lines and its flag as they were;
+// one that hands over more on its second run than on its first (a file that grew) is loaded whole.
+void TestMemo::failedLoadKeepsTheText()
+{
+    Memo memo;
+    memo.setText("old\r\ntext");
+    memo.setSelStart(5);
+    memo.replaceSelection("\xE4");
+    for (int failingRun : {1, 2, 3, 4}) {
+        int run = 0;
+        // Told a large length, the text is sized on a thread of its own, which must pass on the failure.
+        const qint64 expected = failingRun > 2 ? 10000000 : 0;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, memo.loadText([&](const platform::Memo::PieceSink& sink) {
+            ++run;
+            sink("new\r", 4);
+            if (run == (failingRun + 1) % 2 + 1)
+                throw std::runtime_error("read error");
+            sink("\ntext", 5);
+        }, expected));
+        QCOMPARE(memo.text(), QByteArray("old\r\n\xE4text"));
+        QCOMPARE(memo.lineStart(1), 5);
+        QCOMPARE(memo.modified(), true);
+    }
+    int run = 0;
+    memo.loadText([&](const platform::Memo::PieceSink& sink) {
+        sink("ab\r", 3);
+        if (++run == 2)
+            sink("\r\xE4\xE4\xE4\xE4", 5);
+    });
+    QCOMPARE(memo.text(), QByteArray("ab\r\r\xE4\xE4\xE4\xE4"));
+    QCOMPARE(memo.lineCount(), 3);
+    QCOMPARE(memo.lineStart(2), 4);
 }
 
 // The text through a table in one pass gives what the table gives byte by byte, whatever lengths

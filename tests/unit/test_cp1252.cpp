@@ -130,7 +130,7 @@ TEST(Cp1252, BufferConversionStaysWithinTheInputsLength)
 }
 
 // Through a table in one pass, the same as converting to 1252, translating each byte and
-// converting back: for every byte, broken sequences, images growing from one byte to three and
+// converting back, and its length the same counted alone: for every byte, broken sequences, images growing from one byte to three and
 // shrinking, and tables that keep ASCII and that do not.
 TEST(Cp1252, Utf8ThroughTableIsTheConversionsRoundTheTable)
 {
@@ -157,6 +157,8 @@ TEST(Cp1252, Utf8ThroughTableIsTheConversionsRoundTheTable)
             const std::size_t written =
                 utf8ThroughTable(utf8.constData(), std::size_t(utf8.size()), *table, out.data());
             EXPECT_EQ(QByteArray(out.data(), qsizetype(written)), cp1252ToUtf8(bytes)) << utf8.size();
+            // Its length counted without making it.
+            EXPECT_EQ(utf8ThroughTableLength(utf8.constData(), std::size_t(utf8.size()), *table), written);
         }
     }
 }

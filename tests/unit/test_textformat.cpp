@@ -73,14 +73,17 @@ QByteArray referenceEncode(const QByteArray& text, LineEnding form)
 
 QByteArray decodeInBlocks(const QByteArray& in, const std::vector<qsizetype>& cuts)
 {
-    LineBreakDecoder decoder(in.size());
+    QByteArray text;
+    LineBreakDecoder decoder([&](const char* data, qsizetype length) { text.append(data, length); });
     qsizetype at = 0;
     for (qsizetype cut : cuts) {
         decoder.feed(in.constData() + at, cut - at);
         at = cut;
     }
     decoder.feed(in.constData() + at, in.size() - at);
-    return decoder.finish();
+    decoder.finish();
+    EXPECT_EQ(decoder.decodedLength(), text.size());
+    return text;
 }
 
 QByteArray fixture(const char* name)
@@ -150,11 +153,18 @@ TEST(TextFormat, BreaksSplitAcrossReadBlocks)
                     << shown(file) << " cuts " << i << "," << j;
         }
     }
-    // A decoder given no size in advance grows as it goes.
-    LineBreakDecoder growing;
-    for (int i = 0; i < 10000; ++i)
-        growing.feed("x\n", 2);
-    EXPECT_EQ(growing.finish().size(), 30000);
+    // Each block's text goes out as one piece once the block is read; only a CR at the end of a
+    // block waits for the next block (or the end).
+    std::vector<QByteArray> pieces;
+    LineBreakDecoder decoder([&](const char* data, qsizetype length) { pieces.emplace_back(data, length); });
+    decoder.feed("x\ny\r", 4);
+    decoder.feed("\nz\r", 3);
+    decoder.finish();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(shown(pieces[0]), "x<CR><LF>y");
+    EXPECT_EQ(shown(pieces[1]), "<CR><LF>z");
+    EXPECT_EQ(shown(pieces[2]), "<CR><LF>");
+    EXPECT_EQ(decoder.decodedLength(), 9);
 }
 
 TEST(TextFormat, WritingEachForm)
