@@ -33,7 +33,7 @@ LineEnding lineEndingForIndex(int index)
     return kLineEndingFormats[size_t(index)].ending;
 }
 
-LineBreakDecoder::LineBreakDecoder(ChunkSink sink) : sink_(std::move(sink)) {}
+LineBreakDecoder::LineBreakDecoder(platform::ByteSink sink) : sink_(std::move(sink)) {}
 
 void LineBreakDecoder::feed(const char* data, qsizetype length)
 {
@@ -127,7 +127,7 @@ namespace {
 // behind a final CR LF left out; returns nothing. A CR or LF that is not part of a pair belongs
 // to its piece.
 template <typename F>
-void forEachLine(const QByteArray& text, F&& f)
+void forEachPieceBetweenCrLf(const QByteArray& text, F&& f)
 {
     const char* p = text.constData();
     const char* const end = p + text.size();
@@ -151,7 +151,7 @@ void forEachLine(const QByteArray& text, F&& f)
 
 }  // namespace
 
-void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& sink)
+void encodeLineBreaks(const QByteArray& text, LineEnding form, const platform::ByteSink& sink)
 {
     if (text.isEmpty())
         return;
@@ -164,7 +164,7 @@ void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& 
     const qsizetype capacity = std::min(kChunkSize, text.size() + 1);
     std::unique_ptr<char[]> buffer(new char[size_t(capacity)]);
     qsizetype filled = 0;
-    forEachLine(text, [&](const char* line, qsizetype length) {
+    forEachPieceBetweenCrLf(text, [&](const char* line, qsizetype length) {
         if (filled + length + 1 > capacity) {
             sink(buffer.get(), filled);
             filled = 0;
@@ -197,6 +197,6 @@ qint64 encodedSize(const QByteArray& text, LineEnding form)
     if (form == LineEnding::CrLf)
         return text.size();
     qint64 size = 0;
-    forEachLine(text, [&](const char*, qsizetype length) { size += length + 1; });
+    forEachPieceBetweenCrLf(text, [&](const char*, qsizetype length) { size += length + 1; });
     return size;
 }

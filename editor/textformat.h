@@ -1,12 +1,14 @@
 // The text file format: the three line-ending forms, the format box's entries, and the byte conversions.
 //
 // This is the one place that converts line endings. The document is held with CR LF between lines;
-// files are read with any mix of CR, LF and CR LF and written in the form the user picked.
+// files are read with any mix of CR, LF and CR LF and written in the form the user picked. How the
+// edit control divides a text that holds other breaks is its own rule, in platform/core/linebreaks.h.
 #pragma once
+
+#include "platform/core/pieces.h"
 
 #include <QByteArray>
 #include <array>
-#include <functional>
 #include <memory>
 
 enum class LineEnding {
@@ -31,9 +33,6 @@ inline constexpr LineEnding kDefaultLineEnding = LineEnding::Lf;
 // The form of a format box index; an index outside the table gives the form selected at start.
 LineEnding lineEndingForIndex(int index);
 
-// Receives bytes in pieces, in order.
-using ChunkSink = std::function<void(const char* data, qsizetype length)>;
-
 // Turns a file's bytes, handed over in blocks of any size, into document text: every CR LF, every
 // CR not followed by LF and every LF become one CR LF; all other bytes pass unchanged (NUL too).
 // The text of each block goes to the sink as one piece as soon as the block is read, so no copy of
@@ -41,7 +40,7 @@ using ChunkSink = std::function<void(const char* data, qsizetype length)>;
 // whether LF follows.
 class LineBreakDecoder {
 public:
-    explicit LineBreakDecoder(ChunkSink sink);
+    explicit LineBreakDecoder(platform::ByteSink sink);
     void feed(const char* data, qsizetype length);
     // Hands over the CR held back, if any; the decoder starts afresh afterwards.
     void finish();
@@ -49,7 +48,7 @@ public:
     qint64 decodedLength() const { return decoded_; }
 
 private:
-    ChunkSink sink_;
+    platform::ByteSink sink_;
     std::unique_ptr<char[]> buffer_;
     qsizetype capacity_ = 0;
     qint64 decoded_ = 0;
@@ -63,7 +62,7 @@ QByteArray decodeLineBreaks(const QByteArray& fileBytes);
 // (no piece per line). Form CrLf is the text unchanged; forms Lf and Cr put the terminator after
 // every piece of the text between CR LF pairs, the empty piece behind a final CR LF adding nothing.
 // An empty text gives no bytes at all.
-void encodeLineBreaks(const QByteArray& text, LineEnding form, const ChunkSink& sink);
+void encodeLineBreaks(const QByteArray& text, LineEnding form, const platform::ByteSink& sink);
 // The same, as one array.
 QByteArray encodeLineBreaks(const QByteArray& text, LineEnding form);
 // Exact size of the file content encodeLineBreaks gives for this text.

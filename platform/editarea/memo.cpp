@@ -587,14 +587,14 @@ public:
     template <typename Read>
     static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
-    int totalChars() { return chars().length(); }
+    int totalChars() { return settledLineStarts().length(); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
     // Start of the next line, or the end of the text for the last line.
     long lineEndWithBreakByte(int line) const
     {
         return line + 1 < sciLineCount() ? lineStartByte(line + 1) : sci(Sci::SCI_GETLENGTH);
     }
-    int lineStartChar(int line) { return chars().start(line); }
+    int lineStartChar(int line) { return settledLineStarts().start(line); }
     int charToByte(int pos);
     int byteToChar(long bytePos);
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
@@ -618,22 +618,27 @@ public:
     // Notes a change Scintilla is about to make; settle() books it once it is made.
     void onModified(int bytePos, int type, int byteLength);
     // Brings the line starts, the undo step and the modified flag up to the last change. Every
-    // reader of them goes through chars(), undo() or modified(), which settle first.
+    // use of them goes through the members below, which settle first.
     void settle();
-    LineStarts& chars()
+    LineStarts& settledLineStarts()
     {
         settle();
         return chars_;
     }
-    UndoRecord& undo()
+    UndoRecord& settledUndo()
     {
         settle();
         return undo_;
     }
-    bool& modified()
+    bool settledModified()
     {
         settle();
         return modified_;
+    }
+    void settleAndSetModified(bool modified)
+    {
+        settle();
+        modified_ = modified;
     }
     // Carries out a key of the edit control.
     void perform(EditKey key);
@@ -934,7 +939,7 @@ void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool bac
 int Memo::Impl::charToByte(int pos)
 {
     pos = std::clamp(pos, 0, totalChars());
-    const int line = chars().lineOf(pos);
+    const int line = settledLineStarts().lineOf(pos);
     const int lineChar = lineStartChar(line);
     const long lineByte = lineStartByte(line);
     const int offset = pos - lineChar;
@@ -1493,8 +1498,8 @@ void Memo::replaceLine(int index, const QByteArray& text)
     const long end =
         d->replaceQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), cp1252ToUtf8(text));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 QByteArray Memo::lines(int first, int last) const
@@ -1540,8 +1545,8 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     d->sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
     d->sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 void Memo::deleteLine(int index)
@@ -1551,14 +1556,14 @@ void Memo::deleteLine(int index)
     const long start = d->lineStartByte(index);
     d->replaceQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 int Memo::lineFromChar(int position) const
 {
     position = std::clamp(position, 0, textLength());
-    return d->chars().lineOf(position);
+    return d->settledLineStarts().lineOf(position);
 }
 
 int Memo::lineStart(int index) const
@@ -1612,12 +1617,12 @@ void Memo::selectAll()
 
 bool Memo::modified() const
 {
-    return d->modified();
+    return d->settledModified();
 }
 
 void Memo::setModified(bool modified)
 {
-    d->modified() = modified;
+    d->settleAndSetModified(modified);
 }
 
 int Memo::maxLength() const
@@ -1632,13 +1637,13 @@ void Memo::setMaxLength(int length)
 
 void Memo::undo()
 {
-    if (d->undo().empty())
+    if (d->settledUndo().empty())
         return;
-    const UndoRecord record = d->undo();
+    const UndoRecord record = d->settledUndo();
     const long from = d->charToByte(record.pos);
     const long to = d->charToByte(record.pos + record.inserted);
     // The replacement records itself as the new step, so a second undo takes this one back.
-    d->undo().clear();
+    d->settledUndo().clear();
     const long end = d->replaceBytes(from, to, record.removed);
     d->sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), from);
     d->sci(Sci::SCI_SCROLLCARET);
@@ -1646,7 +1651,7 @@ void Memo::undo()
 
 bool Memo::canUndo() const
 {
-    return !d->undo().empty();
+    return !d->settledUndo().empty();
 }
 
 void Memo::cutToClipboard()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/codepages.h"
+#include "platform/core/pieces.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -60,7 +61,6 @@ public:
     // with the one read before it, so every run of up to overlap + 1 characters lies whole in one
     // piece. The reader gets a piece (valid during the call) and the position of its first
     // character, and returns false to stop.
-    using PieceReader = std::function<bool(QByteArrayView piece, int start)>;
     void readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const;
     // Replaces every character c by table[c], in one pass over the text and one load as setText
     // does. Cannot be undone (empties the undo step); the caret goes to the start; the modified
