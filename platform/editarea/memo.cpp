@@ -3,6 +3,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
 
@@ -207,26 +208,6 @@ long cutBefore(long at, long lowest, ByteAt byteAt)
             return at - back;
     }
     return at;  // four continuation bytes in a row: no sequence reaches across any of them
-}
-
-// Turns every break form into CR LF.
-QByteArray toCrLf(const QByteArray& text)
-{
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out.append("\r\n", 2);
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 // CR and LF stand for themselves in 1252 and in UTF-8 alike.
@@ -1010,7 +991,7 @@ void Memo::Impl::typeText(const QByteArray& bytes)
 
 QByteArray Memo::Impl::filterIncoming(const QString& text)
 {
-    QByteArray bytes = toCrLf(qStringToCp1252(text));
+    QByteArray bytes = decodeLineBreaks(qStringToCp1252(text));
     const int fit = room();
     if (bytes.size() > fit) {
         bytes.truncate(fit);
