@@ -13,6 +13,10 @@
 #include <QtGlobal>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 // Turns a file's bytes, handed over in blocks of any size, into document text: every CR LF, every
@@ -39,6 +43,34 @@ private:
 
 // Document text of a file's whole content.
 QByteArray decodeLineBreaks(const QByteArray& fileBytes);
+
+// How the byte at p, of a text handed over in pieces that ends at end, ends one of the control's
+// lines: an LF ends it, and so does a CR that no LF follows; a CR at the piece's end waits for the
+// next piece, whose first byte tells.
+enum class ControlBreak { None, Ends, Pending };
+inline ControlBreak controlBreakAt(const unsigned char* p, const unsigned char* end)
+{
+    if (*p == '\n')
+        return ControlBreak::Ends;
+    if (*p != '\r')
+        return ControlBreak::None;
+    if (p + 1 == end)
+        return ControlBreak::Pending;
+    return p[1] == '\n' ? ControlBreak::None : ControlBreak::Ends;
+}
+// Whether a CR waiting from the previous piece ends a line, given the next piece's first byte.
+inline bool pendingCrEnds(unsigned char first) { return first != '\n'; }
+
+#if defined(__SSE2__)
+// The same rule for sixteen bytes at once: 0xFF in each lane whose byte ends a line; `next` holds
+// the sixteen bytes one further on.
+inline __m128i controlBreaks(__m128i block, __m128i next)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    return _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr)));
+}
+#endif
 
 // The position behind the first break at or after `from`, or -1 when no break follows.
 qsizetype controlLineEnd(const char* text, qsizetype length, qsizetype from);
