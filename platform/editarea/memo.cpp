@@ -3,6 +3,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
 
@@ -237,26 +238,6 @@ long cutBefore(long at, long lowest, ByteAt byteAt)
     return at;  // four continuation bytes in a row: no sequence reaches across any of them
 }
 
-// Turns every break form into CR LF.
-QByteArray toCrLf(const QByteArray& text)
-{
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out.append("\r\n", 2);
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 // CR and LF stand for themselves in 1252 and in UTF-8 alike.
 bool holdsBreak(QByteArrayView bytes)
 {
@@ -298,7 +279,7 @@ void ImageSize::feed(const char* data, qsizetype length)
     if (length <= 0)
         return;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    if (pendingCr && p[0] != '\n')
+    if (pendingCr && platform::pendingCrEnds(p[0]))
         ++breaks;
     pendingCr = false;
     chars += length;
@@ -306,8 +287,6 @@ void ImageSize::feed(const char* data, qsizetype length)
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Counted in byte lanes, summed up before a lane can overflow.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
@@ -318,9 +297,8 @@ void ImageSize::feed(const char* data, qsizetype length)
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             const __m128i isHigh = _mm_cmplt_epi8(block, zero);
-            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
             high = _mm_sub_epi8(high, isHigh);
-            lineEnds = _mm_sub_epi8(lineEnds, _mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr));
+            lineEnds = _mm_sub_epi8(lineEnds, platform::controlBreaks(block, next));
             // 0x80-0x9F: images of two or three bytes, looked up one by one (rare in text).
             auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)));
             while (control != 0) {
@@ -337,12 +315,11 @@ void ImageSize::feed(const char* data, qsizetype length)
     for (; i < length; ++i) {
         const unsigned char b = p[i];
         utf8 += kCp1252Utf8Images[b].length - 1;
-        if (b == '\n')
-            ++breaks;
-        else if (b == '\r' && i + 1 == length)
-            pendingCr = true;
-        else if (b == '\r' && p[i + 1] != '\n')
-            ++breaks;
+        switch (platform::controlBreakAt(p + i, p + length)) {
+        case platform::ControlBreak::Ends: ++breaks; break;
+        case platform::ControlBreak::Pending: pendingCr = true; break;
+        case platform::ControlBreak::None: break;
+        }
     }
 }
 
@@ -394,7 +371,7 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     const unsigned char* const end = in + length;
     char* o = out;
     const qint64 base = chars_;
-    if (pendingCr_ && *p != '\n')
+    if (pendingCr_ && platform::pendingCrEnds(*p))
         lineAt(base);
     pendingCr_ = false;
     const auto image = [&o](unsigned char b) {
@@ -406,15 +383,12 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
     // byte by byte through the table, without a branch on each byte; the lines start behind each
     // LF and each CR the next byte is no LF of, read off the block's masks.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
     while (end - p >= 17) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(block, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr)))));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(platform::controlBreaks(block, next)));
         const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
         const qint64 at = base + (p - in) + 1;
         while (ends != 0) {
@@ -451,12 +425,11 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
             continue;
         }
         *o++ = char(b);
-        if (b == '\n')
-            lineAt(base + (p + 1 - in));
-        else if (b == '\r' && p + 1 == end)
-            pendingCr_ = true;
-        else if (b == '\r' && p[1] != '\n')
-            lineAt(base + (p + 1 - in));
+        switch (platform::controlBreakAt(p, end)) {
+        case platform::ControlBreak::Ends: lineAt(base + (p + 1 - in)); break;
+        case platform::ControlBreak::Pending: pendingCr_ = true; break;
+        case platform::ControlBreak::None: break;
+        }
     }
     chars_ += qint64(length);
     return std::size_t(o - out);
@@ -1023,7 +996,7 @@ void Memo::Impl::typeText(const QByteArray& bytes)
 
 QByteArray Memo::Impl::filterIncoming(const QString& text)
 {
-    QByteArray bytes = toCrLf(qStringToCp1252(text));
+    QByteArray bytes = decodeLineBreaks(qStringToCp1252(text));
     const int fit = room();
     if (bytes.size() > fit) {
         bytes.truncate(fit);
