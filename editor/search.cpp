@@ -1,4 +1,4 @@
-// Plain text search: one byte of the pattern is located a block at a time, the rest compared there.
+// Plain text search: two bytes of the pattern are located a block at a time, the rest compared there.
 #include "editor/search.h"
 
 #include "platform/core/cp1252.h"
@@ -12,46 +12,63 @@
 
 namespace {
 
-// Each byte is one of a or b. Searching for either of two bytes 16 at a time keeps a search that
-// ignores case as fast as one that does not; the result is the same as comparing at every position.
-const unsigned char* findEitherForward(const unsigned char* p, const unsigned char* end, unsigned char a,
-                                       unsigned char b)
+// Where an occurrence may start: two of its bytes, each in either case, looked for 16 positions
+// at a time, so that a search ignoring case is as fast as one that does not and the whole pattern
+// is compared only where both stand. The result is the same as comparing at every position.
+struct Filter {
+    unsigned char a, b;  // the byte at the position found
+    qsizetype distance;  // from there to the other byte, which is c or d
+    unsigned char c, d;
+};
+
+// The first position in [p, end) where the filter's bytes stand; the bytes at its distance from
+// each of them must be readable.
+const unsigned char* scanForward(const unsigned char* p, const unsigned char* end, const Filter& f)
 {
-    if (a == b)
-        return static_cast<const unsigned char*>(std::memchr(p, a, static_cast<std::size_t>(end - p)));
+    const unsigned char a = f.a, b = f.b, c = f.c, d = f.d;
+    const qsizetype distance = f.distance;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(static_cast<char>(a));
     const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    const __m128i vd = _mm_set1_epi8(static_cast<char>(d));
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + distance));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
+                                                         _mm_or_si128(_mm_cmpeq_epi8(y, vc), _mm_cmpeq_epi8(y, vd))));
         if (mask != 0)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
     for (; p < end; ++p)
-        if (*p == a || *p == b)
+        if ((*p == a || *p == b) && (p[distance] == c || p[distance] == d))
             return p;
     return nullptr;
 }
 
-// The last byte in [begin, end) that is a or b.
-const unsigned char* findEitherBackward(const unsigned char* begin, const unsigned char* end, unsigned char a,
-                                        unsigned char b)
+// The last such position in [begin, end).
+const unsigned char* scanBackward(const unsigned char* begin, const unsigned char* end, const Filter& f)
 {
+    const unsigned char a = f.a, b = f.b, c = f.c, d = f.d;
+    const qsizetype distance = f.distance;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(static_cast<char>(a));
     const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    const __m128i vd = _mm_set1_epi8(static_cast<char>(d));
     for (; end - begin >= 16; end -= 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16 + distance));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
+                                                         _mm_or_si128(_mm_cmpeq_epi8(y, vc), _mm_cmpeq_epi8(y, vd))));
         if (mask != 0)
             return end - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
     }
 #endif
     while (end > begin) {
         --end;
-        if (*end == a || *end == b)
+        if ((*end == a || *end == b) && (end[distance] == c || end[distance] == d))
             return end;
     }
     return nullptr;
@@ -109,8 +126,13 @@ TextSearch::TextSearch(const QByteArray& searchText, bool matchCase, TextBytes b
     anchor_ = bytes == TextBytes::Cp1252
                   ? rarest
                   : qsizetype(platform::cp1252Utf8Length(pattern_.constData(), std::size_t(rarest + 1))) - 1;
-    candidates_[0] = static_cast<unsigned char>(image_[anchor_]);
-    candidates_[1] = static_cast<unsigned char>(otherCase_[anchor_]);
+    // The other byte looked for is the occurrence's last (or, where the anchor is that, its first).
+    second_ = anchor_ == image_.size() - 1 ? 0 : image_.size() - 1;
+    anchors_[0] = static_cast<unsigned char>(image_[anchor_]);
+    anchors_[1] = static_cast<unsigned char>(otherCase_[anchor_]);
+    seconds_[0] = static_cast<unsigned char>(image_[second_]);
+    seconds_[1] = static_cast<unsigned char>(otherCase_[second_]);
+    distance_ = second_ - anchor_;
 }
 
 bool TextSearch::matchesAt(const unsigned char* at) const
@@ -145,7 +167,7 @@ qsizetype TextSearch::findForward(const char* text, qsizetype length, qsizetype 
     // the anchor of an occurrence starting at p stands at p + anchor_.
     const unsigned char* end = base + (length - m) + anchor_ + 1;
     for (const unsigned char* c = base + from + anchor_; c < end; ++c) {
-        c = findEitherForward(c, end, candidates_[0], candidates_[1]);
+        c = scanForward(c, end, Filter{anchors_[0], anchors_[1], distance_, seconds_[0], seconds_[1]});
         if (!c)
             return -1;
         if (matchesAt(c - anchor_))
@@ -164,7 +186,7 @@ qsizetype TextSearch::findBackward(const char* text, qsizetype length, qsizetype
     const unsigned char* begin = base + anchor_;
     const unsigned char* end = base + from + anchor_ + 1;
     while (end > begin) {
-        const unsigned char* c = findEitherBackward(begin, end, candidates_[0], candidates_[1]);
+        const unsigned char* c = scanBackward(begin, end, Filter{anchors_[0], anchors_[1], distance_, seconds_[0], seconds_[1]});
         if (!c)
             return -1;
         if (matchesAt(c - anchor_))

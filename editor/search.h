@@ -38,11 +38,15 @@ private:
     QByteArray otherCase_;
     // Where each character of the pattern ends in image_ (only where case is ignored).
     std::vector<qsizetype> ends_;
-    // The scan looks for the last byte of the pattern's least common character first and compares
-    // the whole pattern only where it stands: anchor_ is its index in image_, candidates_ that byte
-    // in either case (the same twice when only one holds it).
+    // The scan looks for two bytes of an occurrence first, each in either case, and compares the
+    // whole pattern only where both stand: anchor_, the index in image_ of the last byte of the
+    // pattern's least common character, and second_, that of another byte.
     qsizetype anchor_ = 0;
-    unsigned char candidates_[2] = {0, 0};
+    qsizetype second_ = 0;
+    // Both in either case, and the distance from the first to the second.
+    unsigned char anchors_[2] = {0, 0};
+    unsigned char seconds_[2] = {0, 0};
+    qsizetype distance_ = 0;
 };
 
 // The occurrence that "Weitersuchen" selects in a text whose selection starts at selStart and runs
