@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything (installing what is missing) and runs every test headless:
+# Builds everything (installing what is missing), every warning an error, and runs every test headless:
 # the normal build with unit, widget and end-to-end tests, then the unit and widget tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -8,11 +8,12 @@ jobs="$(nproc)"
 "$here/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S "$here" -B "$here/build-test" -DTARNEX_TESTS=ON >/dev/null
+cmake -S "$here" -B "$here/build-test" -DTARNEX_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$here/build-test" -j"$jobs"
 ctest --test-dir "$here/build-test" --output-on-failure -j"$jobs"
 
-cmake -S "$here" -B "$here/build-asan" -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$here" -B "$here/build-asan" -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$here/build-asan" -j"$jobs"
 # Any sanitizer report ends the test with an error. The toolkit's own allocations that live until
 # exit (fonts, plugins) are not leaks of ours, so leak checking is left to the fuzz targets. The

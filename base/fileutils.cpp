@@ -158,18 +158,23 @@ void SplitFileName(const QString& FileName, QString& Dir, QString& Base, QString
     Base = FileName.mid(nameStart, (dot >= 0 ? dot : FileName.size()) - nameStart);
 }
 
-bool ParseInteger(const QString& Text, std::int32_t& Value)
+QString TrimBlanksAndControls(const QString& Text)
 {
     qsizetype begin = 0, end = Text.size();
     while (begin < end && Text[begin].unicode() <= 32)
         ++begin;
     while (end > begin && Text[end - 1].unicode() <= 32)
         --end;
-    if (begin == end)
+    return Text.mid(begin, end - begin);
+}
+
+bool ParseInteger(const QString& Text, std::int32_t& Value)
+{
+    const QString number = TrimBlanksAndControls(Text);
+    if (number.isEmpty())
         return false;
 
     Value = 0;
-    const QStringView number = QStringView(Text).mid(begin, end - begin);
     qsizetype i = 0;
     const bool negative = number[0] == QLatin1Char('-');
     if (negative || number[0] == QLatin1Char('+'))

@@ -1,5 +1,5 @@
 // File and path helpers: the backup rename, file attributes, forced deletion, file size, path parts
-// and the number parser of the go-to-line command.
+// the trimming of names and entries, and the number parser of the go-to-line command.
 //
 // On this platform "/" is the only folder separator (there are no drive letters), a file is
 // read-only when its owner-write bit is clear, and only regular files, or links to them, count
@@ -33,6 +33,9 @@ std::int32_t GetFileSizeOf(const QString& FileName);
 // Splits a path into its folder (with the final "/"), the base name and the extension (with its
 // dot). Each part is empty when the path has none.
 void SplitFileName(const QString& FileName, QString& Dir, QString& Base, QString& Ext);
+
+// The text with blanks and control characters (every character up to 32) taken from both ends.
+QString TrimBlanksAndControls(const QString& Text);
 
 // Reads a whole decimal number: blanks and control characters around it are ignored; a sign is
 // allowed. True when it reads and lies in -2147483647..2147483647. An empty text gives false and

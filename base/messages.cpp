@@ -4,29 +4,14 @@
 #include "platform/ui/application.h"
 #include "platform/dialogs/modalui.h"
 
-namespace {
-
-void showBox(const QString& caption, const QString& text, unsigned flags, platform::MessageIcon icon)
-{
-    if (auto* app = platform::TApplication::instance()) {
-        app->messageBox(text, caption, flags);
-        return;
-    }
-    // Without the application object (a test program's plain QApplication) the same box is shown
-    // directly, so callers never depend on which application class is running.
-    platform::modalUi().messageBox(caption, text, icon);
-}
-
-}  // namespace
-
 void ShowWarning(const QString& caption, const QString& text)
 {
-    showBox(caption, text, platform::MB_OK | platform::MB_ICONEXCLAMATION, platform::MessageIcon::Warning);
+    platform::TApplication::instance()->messageBox(caption, text, platform::MessageIcon::Warning);
 }
 
 void ShowError(const QString& caption, const QString& text)
 {
-    showBox(caption, text, platform::MB_OK | platform::MB_ICONERROR, platform::MessageIcon::Error);
+    platform::TApplication::instance()->messageBox(caption, text, platform::MessageIcon::Error);
 }
 
 QString InputString(const QString& prompt, const QString& caption, const QString& preset)

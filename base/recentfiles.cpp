@@ -1,6 +1,7 @@
 // The process-wide list of the files closed last: adding, removing, loading and saving its entries.
 #include "base/recentfiles.h"
 
+#include "base/fileutils.h"
 #include "base/registry.h"
 #include "platform/core/codepages.h"
 #include "platform/core/cp1252.h"
@@ -32,16 +33,6 @@ char16_t ansiUpper(char16_t c)
     if (ansi < 0)
         return c;
     return platform::cp1252ToUnicode(platform::AnsiUpperChar(static_cast<unsigned char>(ansi)));
-}
-
-QString trimmedControls(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QString valueName(int number) { return QStringLiteral("File%1").arg(number); }
@@ -92,7 +83,7 @@ void LoadRecentFiles(const QString& Key)
     RecentCount = 0;
     // Once the list is full no further value could be kept.
     for (int n = 1; n <= count && RecentCount < MaxRecent; ++n) {
-        const QString name = trimmedControls(ReadRegString(Key, valueName(n), QString()));
+        const QString name = TrimBlanksAndControls(ReadRegString(Key, valueName(n), QString()));
         if (name.isEmpty() || !QFileInfo(name).isFile())
             continue;
         ++RecentCount;

@@ -40,6 +40,7 @@ constexpr int kRepetitions = 5;
 // has as well, so that iconv converts the text both ways without a byte it must refuse.
 QByteArray makeText(qsizetype bytes)
 {
+    // clang-format off
     static const char* const words[] = {
         "der", "die", "das", "und", "nicht", "mit", "f\xFC" "r", "\xFC" "ber", "auf", "zu", "bei", "Stra\xDF" "e",
         "Gr\xF6\xDF" "e", "M\xFC" "ller", "\xC4nderung", "\xDC" "bersicht", "\xD6" "ffnung", "sch\xF6n",
@@ -47,6 +48,7 @@ QByteArray makeText(qsizetype bytes)
         "Fenster", "Men\xFC", "Einstellung", "Zeichen", "Format", "Drucker", "L\xE4nge", "Fu\xDF", "wei\xDF",
         "h\xE4ufig", "Caf\xE9", "\xE0", "\xA7", "12", "1998", "20\xB0" "C", "5\xB5m", "\xAB" "so\xBB",
     };
+    // clang-format on
     static const char* const ends[] = {".", ",", ";", ":", "!", "?"};
     std::mt19937 random(1252);
     std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);

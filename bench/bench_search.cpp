@@ -30,12 +30,14 @@ const char* const kAbsentWord = "Zylinderkopf";
 // German prose in 1252 (umlauts and ß included), lines of up to 72 characters with CR LF.
 QByteArray makeDocument(qsizetype bytes)
 {
+    // clang-format off
     static const char* const words[] = {
         "der", "die", "und", "Stra\xDF" "e", "\xDC" "bung", "Gr\xF6\xDF" "e", "f\xFC" "r", "\xFC" "ber",
         "m\xE4\xDF" "ig", "B\xFC" "cher", "sch\xF6n", "\xC4nderung", "\xD6l", "zwei", "zu", "Datei",
         "Zeile", "Editor", "speichern", "\xF6" "ffnen", "Text", "Suche", "Fenster", "Men\xFC", "Wert",
         "Einstellung", "Zeichen", "Format", "Drucker", "Kopf", "Zahl", "Rechner", "Netz", "Laufwerk",
     };
+    // clang-format on
     std::mt19937 random(850);
     std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
     QByteArray text;

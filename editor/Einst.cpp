@@ -60,11 +60,6 @@ QLabel* autoLabel(const QString& text, QWidget* parent, int left, int top, int p
     return label;
 }
 
-void setHelpContext(QWidget* widget, int context)
-{
-    widget->setProperty(platform::kHelpContextProperty, context);
-}
-
 // The help context of a control, or of its nearest parent that has one; 0 when none has.
 int helpContextOf(const QWidget* widget)
 {
@@ -201,8 +196,7 @@ void TFEinst::BnAbbruchClick()
 
 void TFEinst::BnHilfeClick()
 {
-    if (auto* app = platform::TApplication::instance())
-        app->helpContext(kHelpGeneral + 100 * PageIndex);
+    platform::TApplication::instance()->helpContext(kHelpGeneral + 100 * PageIndex);
 }
 
 void TFEinst::FormCloseQuery(bool& canClose)
@@ -282,8 +276,8 @@ void TFEinst::MainTabChange()
 void TFEinst::setPageHelp()
 {
     const int context = kHelpGeneral + 100 * PageIndex;
-    setHelpContext(BnHilfe, context);
-    setHelpContext(MainTab, context);
+    platform::setHelpContext(BnHilfe, context);
+    platform::setHelpContext(MainTab, context);
 }
 
 void TFEinst::closeEvent(QCloseEvent* event)
@@ -311,8 +305,7 @@ void TFEinst::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_F1:
         if (const int context = helpContextOf(focusWidget()))
-            if (auto* app = platform::TApplication::instance())
-                app->helpContext(context);
+            platform::TApplication::instance()->helpContext(context);
         return;
     default:
         QDialog::keyPressEvent(event);

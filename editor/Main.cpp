@@ -120,12 +120,6 @@ const MenuRow kMenu[] = {
      "Zeigt Programm-Informationen, die Versionsnummer und Copyrightmeldungen", -1, &TFMain::MnProduktInfoClick},
 };
 
-void setHelpContext(QObject* object, int help)
-{
-    if (help >= 0)
-        object->setProperty(platform::kHelpContextProperty, help);
-}
-
 }  // namespace
 
 TFMain::TFMain(QWidget* parent) : QMainWindow(parent)
@@ -203,10 +197,7 @@ TFMain::~TFMain()
 
 void TFMain::run(Handler handler)
 {
-    if (auto* app = platform::TApplication::instance())
-        app->guarded([&] { (this->*handler)(); });
-    else
-        (this->*handler)();
+    platform::TApplication::instance()->guarded([&] { (this->*handler)(); });
 }
 
 void TFMain::buildMenu()
@@ -220,7 +211,7 @@ void TFMain::buildMenu()
             menu->setObjectName(QString::fromUtf8(row.name));
             menu->menuAction()->setObjectName(QString::fromUtf8(row.name));
             menu->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
-            setHelpContext(menu->menuAction(), row.help);
+            platform::setHelpContext(menu->menuAction(), row.help);
             break;
         case Row::Separator:
             menu->addSeparator()->setObjectName(QString::fromUtf8(row.name));
@@ -231,7 +222,7 @@ void TFMain::buildMenu()
             action->setShortcut(QKeySequence::fromString(QString::fromUtf8(row.shortcut), QKeySequence::PortableText));
             action->setShortcutContext(Qt::WindowShortcut);
             action->setStatusTip(QString::fromUtf8(row.hint));
-            setHelpContext(action, row.help);
+            platform::setHelpContext(action, row.help);
             if (row.handler) {
                 const Handler handler = row.handler;
                 connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
@@ -247,13 +238,13 @@ void TFMain::buildMenu()
                 QAction* action = menu->addAction(QString());
                 action->setObjectName(QStringLiteral("MnAlteDatei%1").arg(i + 1));
                 action->setVisible(false);
+                // Only the first four entries carry a hint and a help context; 5 to 9 have neither.
                 if (i < 4) {
                     action->setStatusTip(QString::fromUtf8(kRecentHint));
-                    setHelpContext(action, 121);
+                    platform::setHelpContext(action, 121);
                 }
                 connect(action, &QAction::triggered, this, [this, i] {
-                    if (auto* app = platform::TApplication::instance())
-                        app->guarded([&] { MnAlteDateiClick(i + 1); });
+                    platform::TApplication::instance()->guarded([&] { MnAlteDateiClick(i + 1); });
                 });
                 MnAlteDatei[i] = action;
             }
@@ -332,10 +323,8 @@ void TFMain::fillFormatBox()
 void TFMain::FormCreate()
 {
     auto* app = platform::TApplication::instance();
-    if (app) {
-        app->setHelpFile(ExeDir + QStringLiteral("MORVEX32.HLP"));
-        app->setOnHint([this] { run(&TFMain::ShowHint); });
-    }
+    app->setHelpFile(ExeDir + QStringLiteral("MORVEX32.HLP"));
+    app->setOnHint([this] { run(&TFMain::ShowHint); });
     // A stored placement that does not fit 16 bits raises here. The error is shown and the start
     // goes on, so the window opens usable; only the placement, whose values are then incomplete,
     // is skipped.
@@ -424,15 +413,10 @@ bool TFMain::runCloseQuery()
 {
     bool canClose = true;
     bool failed = true;
-    if (auto* app = platform::TApplication::instance()) {
-        app->guarded([&] {
-            FormCloseQuery(canClose);
-            failed = false;
-        });
-    } else {
+    platform::TApplication::instance()->guarded([&] {
         FormCloseQuery(canClose);
         failed = false;
-    }
+    });
     // An error inside the close query keeps the window open.
     return canClose && !failed;
 }

@@ -13,14 +13,13 @@
 
 void TFMain::ShowHint()
 {
-    if (auto* app = platform::TApplication::instance())
-        StatusBar1->setPanelText(3, app->hint());
+    StatusBar1->setPanelText(3, platform::TApplication::instance()->hint());
 }
 
 void TFMain::FormKeyUp()
 {
     // The number is always the edit area's, whichever control had the key.
-    FMain->StatusBar1->setPanelText(0, linecommands::lineDisplay(*Memo1));
+    StatusBar1->setPanelText(0, linecommands::lineDisplay(*Memo1));
 }
 
 void TFMain::FormMouseUp()

@@ -31,18 +31,6 @@ constexpr qint64 kMaxTextLength = INT_MAX - kSizeLimitReserve;
 // bytes a character, and the line index); a file that this cannot fit into memory is refused unread.
 constexpr qint64 kMemoryPerFileByte = 3;
 
-// The name with blanks and control characters taken from both ends.
-QString trimmedName(const QString& name)
-{
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    while (start < end && name[start].unicode() <= 32)
-        ++start;
-    while (end > start && name[end - 1].unicode() <= 32)
-        --end;
-    return name.mid(start, end - start);
-}
-
 QString saveQuestion(const QString& name)
 {
     if (name == kNoname)
@@ -118,7 +106,7 @@ bool TFMain::askToSave(const QString& before)
 void TFMain::listClosedDocument(const QString& before)
 {
     // The test looks at the name before the question; the name listed is the one now in force.
-    const QString listed = trimmedName(before);
+    const QString listed = TrimBlanksAndControls(before);
     if (!listed.isEmpty() && listed != kNoname)
         AddRecentFile(FileName);
 }
@@ -221,6 +209,8 @@ void TFMain::MnSpeichernUnter1Click()
     SaveDialog1.fileName = FileName == kNoname ? QString() : FileName;
     if (platform::modalUi().runSaveDialog(SaveDialog1)) {
         FileName = SaveDialog1.fileName;
+        // The bare name stands in the title while the save runs (and any box it shows); setTitel
+        // below puts the full title back.
         setWindowTitle(QFileInfo(FileName).fileName());
         MnSpeichern1Click();
     }

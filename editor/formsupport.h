@@ -13,10 +13,7 @@
 template <typename F>
 void runGuarded(F&& handler)
 {
-    if (auto* app = platform::TApplication::instance())
-        app->guarded(std::forward<F>(handler));
-    else
-        handler();
+    platform::TApplication::instance()->guarded(std::forward<F>(handler));
 }
 
 // The colour a control draws its text in (captions of labels, check boxes, buttons, groups).

@@ -2,6 +2,7 @@
 #include "editor/linecommands.h"
 
 #include "base/fileutils.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/memo.h"
 
 #include <QByteArray>
@@ -23,22 +24,6 @@ CoveredLines coveredLines(const platform::Memo& memo)
 {
     const int start = memo.selStart();
     return {memo.lineFromChar(start), memo.lineFromChar(start + memo.selLength())};
-}
-
-// Hands each line of a run of whole lines to f with its break (the last one without), divided as
-// the edit area divides them: after LF, and after a CR that no LF follows.
-template <typename F>
-void forEachLine(QByteArrayView text, F&& f)
-{
-    const char* const end = text.data() + text.size();
-    const char* begin = text.data();
-    for (const char* at = begin; at != end; ++at) {
-        if (*at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'))) {
-            f(QByteArrayView(begin, at + 1));
-            begin = at + 1;
-        }
-    }
-    f(QByteArrayView(begin, end));
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ void shiftBlockRight(platform::Memo& memo)
     const QByteArray text = memo.lines(lines.first, lines.last);
     QByteArray shifted;
     shifted.reserve(text.size() + (lines.last - lines.first + 1));
-    forEachLine(text, [&shifted](QByteArrayView line) {
+    platform::forEachControlLine(text, [&shifted](QByteArrayView line) {
         shifted += ' ';
         shifted += line;
     });
@@ -92,7 +77,7 @@ void shiftBlockLeft(platform::Memo& memo)
     QByteArray shifted;
     shifted.reserve(text.size());
     int removed = 0;
-    forEachLine(text, [&](QByteArrayView line) {
+    platform::forEachControlLine(text, [&](QByteArrayView line) {
         const bool blank = line.startsWith(' ');
         shifted += blank ? line.sliced(1) : line;
         removed += blank ? 1 : 0;

@@ -6,8 +6,7 @@
 TextPieces PiecesOf(const platform::Memo& memo)
 {
     return [&memo](qsizetype from, qsizetype to, qsizetype overlap, bool backwards, const PieceReader& reader) {
-        memo.readText(int(from), int(to), int(overlap), backwards,
-                      [&reader](QByteArrayView piece, int start) { return reader(piece, start); });
+        memo.readText(int(from), int(to), int(overlap), backwards, reader);
     };
 }
 

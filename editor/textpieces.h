@@ -1,7 +1,8 @@
 // A document's text handed out in pieces, so that searching and converting need no copy of it all.
 #pragma once
 
-#include <QByteArrayView>
+#include "platform/core/pieces.h"
+
 #include <functional>
 
 namespace platform {
@@ -12,7 +13,7 @@ class Memo;
 // from `to`. Each piece shares `overlap` characters with the one before it, so every run of up to
 // overlap + 1 characters lies whole in one piece. The reader gets a piece and the position of its
 // first character and returns false to stop.
-using PieceReader = std::function<bool(QByteArrayView piece, qsizetype start)>;
+using platform::PieceReader;
 using TextPieces =
     std::function<void(qsizetype from, qsizetype to, qsizetype overlap, bool backwards, const PieceReader& reader)>;
 

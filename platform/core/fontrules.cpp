@@ -67,6 +67,7 @@ int colorValue(const QColor& color)
 
 const NamedColor (&standardColors())[16]
 {
+    // clang-format off
     static const NamedColor colors[16] = {
         {QColor(0, 0, 0), "Schwarz"},        {QColor(128, 0, 0), "Dunkelrot"},
         {QColor(0, 128, 0), "Grün"},         {QColor(128, 128, 0), "Oliv"},
@@ -77,6 +78,7 @@ const NamedColor (&standardColors())[16]
         {QColor(0, 0, 255), "Blau"},         {QColor(255, 0, 255), "Fuchsia"},
         {QColor(0, 255, 255), "Aquamarin"},  {QColor(255, 255, 255), "Weiß"},
     };
+    // clang-format on
     return colors;
 }
 

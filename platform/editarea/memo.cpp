@@ -3,6 +3,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
 
@@ -209,26 +210,6 @@ long cutBefore(long at, long lowest, ByteAt byteAt)
     return at;  // four continuation bytes in a row: no sequence reaches across any of them
 }
 
-// Turns every break form into CR LF.
-QByteArray toCrLf(const QByteArray& text)
-{
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out.append("\r\n", 2);
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 // CR and LF stand for themselves in 1252 and in UTF-8 alike.
 bool holdsBreak(QByteArrayView bytes)
 {
@@ -270,7 +251,7 @@ void ImageSize::feed(const char* data, qsizetype length)
     if (length <= 0)
         return;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    if (pendingCr && p[0] != '\n')
+    if (pendingCr && platform::pendingCrEnds(p[0]))
         ++breaks;
     pendingCr = false;
     chars += length;
@@ -278,8 +259,6 @@ void ImageSize::feed(const char* data, qsizetype length)
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Counted in byte lanes, summed up before a lane can overflow.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
@@ -290,9 +269,8 @@ void ImageSize::feed(const char* data, qsizetype length)
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             const __m128i isHigh = _mm_cmplt_epi8(block, zero);
-            const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
             high = _mm_sub_epi8(high, isHigh);
-            lineEnds = _mm_sub_epi8(lineEnds, _mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr));
+            lineEnds = _mm_sub_epi8(lineEnds, platform::controlBreaks(block, next));
             // 0x80-0x9F: images of two or three bytes, looked up one by one (rare in text).
             auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)));
             while (control != 0) {
@@ -309,12 +287,11 @@ void ImageSize::feed(const char* data, qsizetype length)
     for (; i < length; ++i) {
         const unsigned char b = p[i];
         utf8 += kCp1252Utf8Images[b].length - 1;
-        if (b == '\n')
-            ++breaks;
-        else if (b == '\r' && i + 1 == length)
-            pendingCr = true;
-        else if (b == '\r' && p[i + 1] != '\n')
-            ++breaks;
+        switch (platform::controlBreakAt(p + i, p + length)) {
+        case platform::ControlBreak::Ends: ++breaks; break;
+        case platform::ControlBreak::Pending: pendingCr = true; break;
+        case platform::ControlBreak::None: break;
+        }
     }
 }
 
@@ -366,7 +343,7 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     const unsigned char* const end = in + length;
     char* o = out;
     const qint64 base = chars_;
-    if (pendingCr_ && *p != '\n')
+    if (pendingCr_ && platform::pendingCrEnds(*p))
         lineAt(base);
     pendingCr_ = false;
     const auto image = [&o](unsigned char b) {
@@ -378,15 +355,12 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
     // byte by byte through the table, without a branch on each byte; the lines start behind each
     // LF and each CR the next byte is no LF of, read off the block's masks.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
     while (end - p >= 17) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(block, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr)))));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(platform::controlBreaks(block, next)));
         const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
         const qint64 at = base + (p - in) + 1;
         while (ends != 0) {
@@ -423,12 +397,11 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
             continue;
         }
         *o++ = char(b);
-        if (b == '\n')
-            lineAt(base + (p + 1 - in));
-        else if (b == '\r' && p + 1 == end)
-            pendingCr_ = true;
-        else if (b == '\r' && p[1] != '\n')
-            lineAt(base + (p + 1 - in));
+        switch (platform::controlBreakAt(p, end)) {
+        case platform::ControlBreak::Ends: lineAt(base + (p + 1 - in)); break;
+        case platform::ControlBreak::Pending: pendingCr_ = true; break;
+        case platform::ControlBreak::None: break;
+        }
     }
     chars_ += qint64(length);
     return std::size_t(o - out);
@@ -562,14 +535,14 @@ public:
     template <typename Read>
     static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
-    int totalChars() { return chars().length(); }
+    int totalChars() { return settledLineStarts().length(); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
     // Start of the next line, or the end of the text for the last line.
     long lineEndWithBreakByte(int line) const
     {
         return line + 1 < sciLineCount() ? lineStartByte(line + 1) : sci(Sci::SCI_GETLENGTH);
     }
-    int lineStartChar(int line) { return chars().start(line); }
+    int lineStartChar(int line) { return settledLineStarts().start(line); }
     int charToByte(int pos);
     int byteToChar(long bytePos);
     QByteArray bytesAt(long from, long to) const { return utf8ToCp1252(rangePointer(from, to - from), std::size_t(to - from)); }
@@ -593,22 +566,27 @@ public:
     // Notes a change Scintilla is about to make; settle() books it once it is made.
     void onModified(int bytePos, int type, int byteLength);
     // Brings the line starts, the undo step and the modified flag up to the last change. Every
-    // reader of them goes through chars(), undo() or modified(), which settle first.
+    // use of them goes through the members below, which settle first.
     void settle();
-    LineStarts& chars()
+    LineStarts& settledLineStarts()
     {
         settle();
         return chars_;
     }
-    UndoRecord& undo()
+    UndoRecord& settledUndo()
     {
         settle();
         return undo_;
     }
-    bool& modified()
+    bool settledModified()
     {
         settle();
         return modified_;
+    }
+    void settleAndSetModified(bool modified)
+    {
+        settle();
+        modified_ = modified;
     }
     // Carries out a key of the edit control.
     void perform(EditKey key);
@@ -921,7 +899,7 @@ void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool bac
 int Memo::Impl::charToByte(int pos)
 {
     pos = std::clamp(pos, 0, totalChars());
-    const int line = chars().lineOf(pos);
+    const int line = settledLineStarts().lineOf(pos);
     const int lineChar = lineStartChar(line);
     const long lineByte = lineStartByte(line);
     const int offset = pos - lineChar;
@@ -1005,7 +983,7 @@ void Memo::Impl::typeText(const QByteArray& bytes)
 
 QByteArray Memo::Impl::filterIncoming(const QString& text)
 {
-    QByteArray bytes = toCrLf(qStringToCp1252(text));
+    QByteArray bytes = decodeLineBreaks(qStringToCp1252(text));
     const int fit = room();
     if (bytes.size() > fit) {
         bytes.truncate(fit);
@@ -1485,8 +1463,8 @@ void Memo::replaceLine(int index, const QByteArray& text)
     const long end =
         d->replaceQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), cp1252ToUtf8(text));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 QByteArray Memo::lines(int first, int last) const
@@ -1532,8 +1510,8 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     d->sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
     d->sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 void Memo::deleteLine(int index)
@@ -1543,14 +1521,14 @@ void Memo::deleteLine(int index)
     const long start = d->lineStartByte(index);
     d->replaceQuietly(index, start, d->lineEndWithBreakByte(index), QByteArray());
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
-    d->undo().clear();
-    d->modified() = true;
+    d->settledUndo().clear();
+    d->settleAndSetModified(true);
 }
 
 int Memo::lineFromChar(int position) const
 {
     position = std::clamp(position, 0, textLength());
-    return d->chars().lineOf(position);
+    return d->settledLineStarts().lineOf(position);
 }
 
 int Memo::lineStart(int index) const
@@ -1604,12 +1582,12 @@ void Memo::selectAll()
 
 bool Memo::modified() const
 {
-    return d->modified();
+    return d->settledModified();
 }
 
 void Memo::setModified(bool modified)
 {
-    d->modified() = modified;
+    d->settleAndSetModified(modified);
 }
 
 int Memo::maxLength() const
@@ -1624,13 +1602,13 @@ void Memo::setMaxLength(int length)
 
 void Memo::undo()
 {
-    if (d->undo().empty())
+    if (d->settledUndo().empty())
         return;
-    const UndoRecord record = d->undo();
+    const UndoRecord record = d->settledUndo();
     const long from = d->charToByte(record.pos);
     const long to = d->charToByte(record.pos + record.inserted);
     // The replacement records itself as the new step, so a second undo takes this one back.
-    d->undo().clear();
+    d->settledUndo().clear();
     const long end = d->replaceBytes(from, to, record.removed);
     d->sci(Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), from);
     d->sci(Sci::SCI_SCROLLCARET);
@@ -1638,7 +1616,7 @@ void Memo::undo()
 
 bool Memo::canUndo() const
 {
-    return !d->undo().empty();
+    return !d->settledUndo().empty();
 }
 
 void Memo::cutToClipboard()

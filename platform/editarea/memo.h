@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/codepages.h"
+#include "platform/core/pieces.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -50,7 +51,6 @@ public:
     // with the one read before it, so every run of up to overlap + 1 characters lies whole in one
     // piece. The reader gets a piece (valid during the call) and the position of its first
     // character, and returns false to stop.
-    using PieceReader = std::function<bool(QByteArrayView piece, int start)>;
     void readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const;
     // The text as the control holds it: each character as the UTF-8 image of its 1252 byte (1 to 3
     // bytes), so that reading needs no conversion. Its length in bytes; the byte where the

@@ -2,6 +2,7 @@
 #include "platform/services/hive.h"
 
 #include "platform/core/cp1252.h"
+#include "platform/services/posixfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -378,53 +379,7 @@ int utf8SequenceLength(QByteArrayView bytes)
 
 // ---- files ---------------------------------------------------------------------------------
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 enum class FileState { Missing, Ok, NotOpenable, Failed };
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-// The file a hive name finally stands for: symbolic links followed, also to a target that does
-// not exist yet. False for a link that cannot be read or a chain of links without end.
-bool resolveLinks(QByteArray& path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (length < 0 || length >= target.size())
-            return false;
-        target.resize(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
-    }
-    return false;
-}
 
 // Whether this user may have a file in a folder, as the system answers it: no right, a read-only
 // file system, something other than a folder in the way (Denied), or a failure of the system
@@ -506,7 +461,7 @@ FileState readHiveFile(const QByteArray& path, QByteArray& bytes, mode_t& mode)
 FileState loadHive(const QString& filePath, HiveData& hive)
 {
     QByteArray path = QFile::encodeName(filePath);
-    if (!resolveLinks(path))
+    if (resolveLinks(path) != 0)
         return FileState::NotOpenable;
     QByteArray bytes;
     mode_t mode = 0;
@@ -514,30 +469,6 @@ FileState loadHive(const QString& filePath, HiveData& hive)
     if (state == FileState::Ok)
         parseHive(bytes, hive);
     return state;
-}
-
-// A short count is not an error to write(2); on a full disk it is how the failure starts.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Makes a rename in the folder durable; file systems without directory sync answer EINVAL.
-bool syncFolder(const QByteArray& folder)
-{
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return false;
-    return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
 
 // Keeps the bytes of a hive that does not parse under a new name, never over an earlier copy.
@@ -552,7 +483,7 @@ bool keepAside(const QString& prefix, const QByteArray& bytes)
             continue;
         if (copy.get() < 0)
             return false;
-        const bool ok = writeAll(copy.get(), bytes) && ::fsync(copy.get()) == 0;
+        const bool ok = writeAll(copy.get(), bytes.constData(), bytes.size()) == 0 && ::fsync(copy.get()) == 0;
         if (::close(copy.release()) == 0 && ok)
             return true;
         ::unlink(QFile::encodeName(name).constData());
@@ -662,7 +593,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
 
     // A link in the hive's place stays: the file it leads to is the one replaced.
     QByteArray file = QFile::encodeName(QFileInfo(filePath_).absoluteFilePath());
-    if (!resolveLinks(file))
+    if (resolveLinks(file) != 0)
         return HiveWriteResult::KeyNotOpened;
     if (::faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno != ENOENT
         && errno != ENOTDIR)
@@ -709,7 +640,7 @@ HiveWriteResult Hive::setValue(const QString& key, const QString& name, quint32 
     Fd out(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (out.get() < 0)
         return HiveWriteResult::Refused;
-    bool ok = (state != FileState::Ok || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), text)
+    bool ok = (state != FileState::Ok || ::fchmod(out.get(), mode) == 0) && writeAll(out.get(), text.constData(), text.size()) == 0
               && ::fsync(out.get()) == 0;
     ok = ::close(out.release()) == 0 && ok;
     if (!ok || ::rename(temp.constData(), file.constData()) != 0) {

@@ -2,6 +2,7 @@
 #include "platform/services/safefile.h"
 
 #include "platform/core/errors.h"
+#include "platform/services/posixfile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -62,60 +63,7 @@ int inOutCode(int error)
     }
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and reports the close's own error (an NFS write error can surface only here).
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
-// The file a name finally stands for: symbolic links followed (also a link whose target does not
-// exist yet, which the save then creates), so that the link itself is never replaced.
-QByteArray resolveLinks(QByteArray path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (length < 0 || length >= target.size())
-            fail(length < 0 ? errno : ENAMETOOLONG, true);
-        target.resize(length);
-        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
-    }
-    fail(ELOOP, true);
-}
 
 // The helper files of a save lie beside the file as a dot, the file's own name cut short (so that
 // even names of 255 bytes get one), the kind and a random part: ".Brief.txt.tarnex-1x3kq0".
@@ -341,32 +289,11 @@ bool copyExtendedAttributes(const QByteArray& from, int to)
     return hasAcl || ::fremovexattr(to, "system.posix_acl_access") == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-// Writes all of data at the file position, or at offset when one is given; a short write is
-// continued, so the kernel's own error for the rest is the one reported.
-void writeAll(int fd, const char* data, qsizetype length, off_t* offset = nullptr)
+// writeAll that raises the failure of the save.
+void writeOrFail(int fd, const char* data, qsizetype length, off_t* offset = nullptr)
 {
-    while (length > 0) {
-        const size_t piece = size_t(std::min<qsizetype>(length, qsizetype(1) << 30));
-        const ssize_t n = offset ? ::pwrite(fd, data, piece, *offset) : ::write(fd, data, piece);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno, false);
-        }
-        if (n == 0)
-            fail(ENOSPC, false);
-        data += n;
-        length -= n;
-        if (offset)
-            *offset += n;
-    }
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());  // the rename's durability only; the content is already on disk
+    if (const int error = writeAll(fd, data, length, offset))
+        fail(error, false);
 }
 
 struct Target {
@@ -424,7 +351,7 @@ bool replaceByRename(const SaveRequest& request, const Target& target)
             return false;
     }
 
-    request.content([&](const char* data, qsizetype length) { writeAll(temp.fd(), data, length); });
+    request.content([&](const char* data, qsizetype length) { writeOrFail(temp.fd(), data, length); });
     if (const int error = temp.finish())
         fail(error, false);
 
@@ -464,7 +391,7 @@ bool replaceByRename(const SaveRequest& request, const Target& target)
         fail(error, false);
     }
     settleBackup(staged, target.backup);
-    syncFolder(folder);
+    syncFolder(folder);  // the rename's durability only; the content is already on disk
     return true;
 }
 
@@ -495,11 +422,8 @@ void writeBackupCopy(const QByteArray& backup, const QByteArray& old, mode_t mod
     NewFile copy;
     if (copy.create(folderOf(backup), nameOf(backup), 0600) != 0)
         return;
-    try {
-        writeAll(copy.fd(), old.constData(), old.size());
-    } catch (const Failure&) {
+    if (writeAll(copy.fd(), old.constData(), old.size()) != 0)
         return;
-    }
     if (::fchmod(copy.fd(), mode) == 0 && copy.finish() == 0 && copy.placeAt(backup) == 0)
         syncFolder(folderOf(backup));
 }
@@ -525,15 +449,12 @@ void writeInPlace(const SaveRequest& request, const Target& target)
 
     off_t written = 0;
     try {
-        request.content([&](const char* data, qsizetype length) { writeAll(file.get(), data, length, &written); });
+        request.content([&](const char* data, qsizetype length) { writeOrFail(file.get(), data, length, &written); });
         if (::ftruncate(file.get(), written) != 0 || ::fdatasync(file.get()) != 0)
             fail(errno, false);
     } catch (...) {
         off_t back = 0;
-        try {
-            writeAll(file.get(), old.constData(), old.size(), &back);
-        } catch (const Failure&) {
-        }
+        writeAll(file.get(), old.constData(), old.size(), &back);
         if (::ftruncate(file.get(), old.size()) == 0)
             ::fdatasync(file.get());
         throw;
@@ -562,7 +483,11 @@ void saveFile(const SaveRequest& request)
 {
     try {
         Target target;
-        target.path = resolveLinks(QFile::encodeName(request.fileName));
+        // Links are followed (also one whose target does not exist yet, which the save then
+        // creates), so that the link itself is never replaced.
+        target.path = QFile::encodeName(request.fileName);
+        if (const int error = resolveLinks(target.path))
+            fail(error, true);
         if (target.path.isEmpty())
             fail(ENOENT, true);
         // What an interrupted save of this file left goes first: a staged name of the old version

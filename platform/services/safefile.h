@@ -2,13 +2,13 @@
 // library's file streams and the run-time library's untyped files.
 #pragma once
 
+#include "platform/core/pieces.h"
+
 #include <QString>
 #include <functional>
 
 namespace platform {
 
-// Receives bytes in pieces, in order.
-using ByteSink = std::function<void(const char* data, qsizetype length)>;
 // Hands the whole new content of a file to the sink it is given, in pieces of any size.
 using ContentSource = std::function<void(const ByteSink& sink)>;
 

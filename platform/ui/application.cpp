@@ -38,25 +38,24 @@ void TApplication::setTitle(const QString& title)
     setApplicationName(title);
 }
 
+void setHelpContext(QObject* object, int context)
+{
+    if (context >= 0)
+        object->setProperty(kHelpContextProperty, context);
+}
+
 void TApplication::helpContext(int context)
 {
     if (!QFileInfo(helpFile_).isFile()) {
-        messageBox(QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden.").arg(helpFile_),
-                   QStringLiteral("Hilfe"), MB_ICONERROR);
+        messageBox(QStringLiteral("Hilfe"), QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden.").arg(helpFile_),
+                   MessageIcon::Error);
         return;
     }
     modalUi().showHelp(helpFile_, context);
 }
 
-void TApplication::messageBox(const QString& text, const QString& caption, unsigned flags)
+void TApplication::messageBox(const QString& caption, const QString& text, MessageIcon icon)
 {
-    MessageIcon icon = MessageIcon::Information;
-    switch (flags & 0xF0) {
-    case MB_ICONERROR: icon = MessageIcon::Error; break;
-    case MB_ICONQUESTION: icon = MessageIcon::Question; break;
-    case MB_ICONEXCLAMATION: icon = MessageIcon::Warning; break;
-    default: break;
-    }
     modalUi().messageBox(caption, text, icon);
 }
 
@@ -72,7 +71,7 @@ void TApplication::showException(const std::exception& error)
     // The class library ends the shown message with a full stop.
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
-    messageBox(text, title_, MB_ICONERROR);
+    messageBox(title_, text, MessageIcon::Error);
 }
 
 void TApplication::setHint(const QString& hint)

@@ -1,6 +1,8 @@
 // The application object: title, help file, hint event, message boxes and the default error handler.
 #pragma once
 
+#include "platform/dialogs/modalui.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
@@ -9,17 +11,10 @@
 
 namespace platform {
 
-// Flag values of the application's message box (one OK button and an icon).
-enum : unsigned {
-    MB_OK = 0x00,
-    MB_ICONERROR = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONEXCLAMATION = 0x30,
-    MB_ICONINFORMATION = 0x40,
-};
-
 // Name of the QAction/QMenu property that carries a menu entry's help context.
 inline constexpr const char* kHelpContextProperty = "helpContext";
+// Gives a menu entry, menu or control its help context; a negative context gives it none.
+void setHelpContext(QObject* object, int context);
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -43,7 +38,7 @@ public:
     void setOnHint(std::function<void()> handler) { onHint_ = std::move(handler); }
 
     // The message box of the application object, modal for the whole program.
-    void messageBox(const QString& text, const QString& caption, unsigned flags);
+    void messageBox(const QString& caption, const QString& text, MessageIcon icon);
 
     // The default error handler: shows the error's text in an error box, the program goes on.
     void showException(const std::exception& error);

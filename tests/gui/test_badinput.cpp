@@ -232,6 +232,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         start();
+        const int blankInk = inkOf(window->Memo1);
         QVERIFY(writeBytes(path("binaer.dat"), bytes));
         open(path("binaer.dat"));
         QVERIFY(ui->messages.empty());
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(window->Memo1->text(), expected);
         QVERIFY(!window->Memo1->modified());
         QCOMPARE(window->windowTitle(), QStringLiteral("TARNEX  ") + path("binaer.dat"));
-        QVERIFY(!window->grab().isNull());
+        QVERIFY(inkOf(window->Memo1) > blankInk);  // the bytes are drawn, control characters too
 
         saveInForm(0);
         QVERIFY(ui->messages.empty());
@@ -438,8 +439,11 @@ private slots:
         QCOMPARE(brokenCopies().size(), parsed ? 0 : 1);
     }
 
-    // A value of 10 MB: the start reads it or steps over it, and the close keeps it whole.
-    void tenMegabyteValue_data()
+    // A value of a megabyte: the start reads it or steps over it, and the close keeps it whole.
+    // That is far past every block and length the hive's reading and writing work in (64 KiB read
+    // blocks, 16-bit lengths, 4096-character lines); a cost per byte that grows with the length
+    // never finishes at this size already, so ten megabytes would find nothing more.
+    void megabyteValue_data()
     {
         QTest::addColumn<int>("which");
         QTest::newRow("LastDatei") << 0;
@@ -447,10 +451,10 @@ private slots:
         QTest::newRow("File1") << 2;
         QTest::newRow("fremder Binärwert") << 3;
     }
-    void tenMegabyteValue()
+    void megabyteValue()
     {
         QFETCH(int, which);
-        const QByteArray big = QByteArray("/") + QByteArray(10 << 20, 'p');
+        const QByteArray big = QByteArray("/") + QByteArray(1 << 20, 'p');
         QVERIFY(writeBytes(path("da.txt"), "da"));
         platform::HiveData hive;
         hive.keys.append({kSettingsPath, {dword("Top", 10)}});
@@ -464,7 +468,7 @@ private slots:
             hive.keys[1].values.append(text("File2", path("da.txt").toUtf8()));
             break;
         case 3:
-            binary = randomBytes(10 << 20, 3);
+            binary = randomBytes(1 << 20, 3);
             hive.keys[0].values.append({"Daten", platform::REG_BINARY, binary});
             break;
         }

@@ -7,7 +7,7 @@
 #include "editor/settings.h"
 #include "platform/editarea/memo.h"
 #include "platform/ui/statusbar.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -67,13 +67,11 @@ std::function<bool(platform::FileDialogState&)> cancel()
 
 }  // namespace
 
-class DocumentTest : public QObject {
+class DocumentTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> config;
     std::unique_ptr<QTemporaryDir> files;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
     QString path(const QString& name) const { return files->path() + QLatin1Char('/') + name; }
 
@@ -115,17 +113,14 @@ private slots:
         InitializeBase();
         RecentCount = 0;
         BakDateiErstellen = true;
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
+        create();
         window->Timer1->stop();
         EditorPfad = files->path() + QLatin1Char('/');
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(show());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     void openSetsEveryPartOfTheDocument()

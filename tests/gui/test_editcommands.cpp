@@ -4,7 +4,7 @@
 #include "base/exedir.h"
 #include "editor/Main.h"
 #include "platform/editarea/memo.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -61,15 +61,11 @@ QString clipboardText()
 
 Q_DECLARE_METATYPE(Route)
 
-class EditCommandsTest : public QObject {
+class EditCommandsTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
-    platform::Memo& memo() { return *window->Memo1; }
-    QWidget* edit() { return window->Memo1->editWidget(); }
     QAction* action(const char* name) { return window->menuAction(QString::fromLatin1(name)); }
 
     void prepare(const QByteArray& text, int start, int length)
@@ -99,20 +95,12 @@ private slots:
     {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         InitializeBase();
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        // Let the start timer pass, so it does not move the focus during a test.
-        QTRY_VERIFY(!window->Timer1->isActive());
-        edit()->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), edit());
+        create();
+        QVERIFY(showWithEditFocus());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     // Text, selection, clipboard and modified flag after each command, by every way to start it.

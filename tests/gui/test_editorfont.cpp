@@ -5,7 +5,8 @@
 #include "editor/Main.h"
 #include "editor/settings.h"
 #include "platform/editarea/memo.h"
-#include "testui.h"
+#include "fontstyles.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,21 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-std::function<bool(platform::FontDialogState&)> choose(const QString& face, int points, bool bold, bool italic,
-                                                       bool underline, bool strikeOut, const QColor& color)
-{
-    return [=](platform::FontDialogState& state) {
-        state.font.setFamily(face);
-        state.font.setPointSize(points);
-        state.font.setBold(bold);
-        state.font.setItalic(italic);
-        state.font.setUnderline(underline);
-        state.font.setStrikeOut(strikeOut);
-        state.color = color;
-        return true;
-    };
-}
 
 std::function<bool(platform::FontDialogState&)> cancel()
 {
@@ -97,12 +83,10 @@ void runSettingsCommand(const std::function<void(TFEinst&)>& act)
 
 }  // namespace
 
-class EditorFontTest : public QObject {
+class EditorFontTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
     // The command as the menu runs it.
     void fontCommand() { window->menuAction(QStringLiteral("MnSchriftFuerDasEditorfenster"))->trigger(); }
@@ -127,15 +111,12 @@ private slots:
         EditorFontSize = 0;
         EditorFontBold = false;
         EditorFontColor = 0;
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        create();
+        QVERIFY(show());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
         config.reset();
     }
 
@@ -159,25 +140,14 @@ private slots:
 
     // Right after the command the edit area shows exactly the chosen font; the variables keep face,
     // size, exact bold and colour, and the next run presets only those.
-    void okTakesTheWholeFont_data()
-    {
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("italic");
-        QTest::addColumn<bool>("underline");
-        QTest::addColumn<bool>("strikeOut");
-        QTest::newRow("bold") << true << false << false << false;
-        QTest::newRow("bold italic") << true << true << false << false;
-        QTest::newRow("underlined") << false << false << true << false;
-        QTest::newRow("struck out bold") << true << false << false << true;
-        QTest::newRow("regular") << false << false << false << false;
-    }
+    void okTakesTheWholeFont_data() { addFontStyleRows(); }
     void okTakesTheWholeFont()
     {
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(bool, underline);
         QFETCH(bool, strikeOut);
-        const bool exactlyBold = bold && !italic && !underline && !strikeOut;
+        QFETCH(bool, exactlyBold);
         ui->fontAnswers.push_back(choose("DejaVu Serif", 16, bold, italic, underline, strikeOut, QColor(255, 0, 0)));
         fontCommand();
 

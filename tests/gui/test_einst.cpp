@@ -5,6 +5,7 @@
 #include "platform/dialogs/fontdialog.h"
 #include "platform/services/hive.h"
 #include "platform/ui/spinedit.h"
+#include "fontstyles.h"
 #include "testui.h"
 
 #include <QCheckBox>
@@ -40,22 +41,6 @@ bool runDialog(TFEinst& dialog, const std::function<void(TFEinst&)>& act)
     });
     dialog.Init();
     return leftOpen;
-}
-
-// A font-dialog answer that picks the given font and colour.
-std::function<bool(platform::FontDialogState&)> choose(const QString& face, int points, bool bold, bool italic,
-                                                       bool underline, const QColor& color)
-{
-    return [=](platform::FontDialogState& state) {
-        state.font.setFamily(face);
-        state.font.setPointSize(points);
-        state.font.setBold(bold);
-        state.font.setItalic(italic);
-        state.font.setUnderline(underline);
-        state.font.setStrikeOut(false);
-        state.color = color;
-        return true;
-    };
 }
 
 void typeInto(QWidget* field, const QString& text)
@@ -370,7 +355,7 @@ private slots:
     void fontChoiceStaysAfterAbbruch()
     {
         TFEinst dialog;
-        ui->fontAnswers.push_back(choose("DejaVu Serif", 14, true, false, false, QColor(255, 0, 0)));
+        ui->fontAnswers.push_back(choose("DejaVu Serif", 14, true, false, false, false, QColor(255, 0, 0)));
         runDialog(dialog, [&](TFEinst& d) {
             d.MainTab->setCurrentIndex(1);
             d.BnAendernSchrift->click();
@@ -417,27 +402,18 @@ private slots:
         QCOMPARE(EditorFontName, QStringLiteral("DejaVu Serif"));
     }
 
-    void boldCountsOnlyWhenExactlyBold_data()
-    {
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("italic");
-        QTest::addColumn<bool>("underline");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("bold") << true << false << false << true;
-        QTest::newRow("bold italic") << true << true << false << false;
-        QTest::newRow("bold underlined") << true << false << true << false;
-        QTest::newRow("regular") << false << false << false << false;
-        QTest::newRow("italic") << false << true << false << false;
-    }
+    void boldCountsOnlyWhenExactlyBold_data() { addFontStyleRows(); }
     void boldCountsOnlyWhenExactlyBold()
     {
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(bool, underline);
-        QFETCH(bool, stored);
+        QFETCH(bool, strikeOut);
+        QFETCH(bool, exactlyBold);
+        const bool stored = exactlyBold;
         for (bool printer : {false, true}) {
             TFEinst dialog;
-            ui->fontAnswers.push_back(choose("DejaVu Sans", 12, bold, italic, underline, Qt::black));
+            ui->fontAnswers.push_back(choose("DejaVu Sans", 12, bold, italic, underline, strikeOut, Qt::black));
             runDialog(dialog, [&](TFEinst& d) {
                 if (printer)
                     d.RDruckerSchrift->click();
@@ -460,7 +436,7 @@ private slots:
         PrinterFontSize = -5;
         PrinterFontColor = 0x008000;
         TFEinst dialog;
-        ui->fontAnswers.push_back(choose("DejaVu Sans", 11, false, false, false, QColor(0, 0, 255)));
+        ui->fontAnswers.push_back(choose("DejaVu Sans", 11, false, false, false, false, QColor(0, 0, 255)));
         runDialog(dialog, [&](TFEinst& d) {
             QCOMPARE(d.LSchriftname->text(), QStringLiteral("DejaVu Serif"));
             d.RDruckerSchrift->click();
@@ -490,7 +466,7 @@ private slots:
         PrinterFontBold = true;
         PrinterFontColor = 0x008000;
         TFEinst dialog;
-        ui->fontAnswers.push_back(choose("DejaVu Serif", 40000, false, false, false, QColor(0, 0, 255)));
+        ui->fontAnswers.push_back(choose("DejaVu Serif", 40000, false, false, false, false, QColor(0, 0, 255)));
         bool open = false;
         runDialog(dialog, [&](TFEinst& d) {
             d.RDruckerSchrift->click();

@@ -2,6 +2,7 @@
 #include "platform/dialogs/fontdialog.h"
 #include "platform/core/fontrules.h"
 #include "platform/dialogs/qtmodalui.h"
+#include "fontstyles.h"
 #include "testui.h"
 
 #include <QCheckBox>
@@ -260,14 +261,7 @@ private slots:
         QVERIFY(!font.bold());
 
         // Exactly bold, and nothing else, counts as bold.
-        const struct {
-            bool bold, italic, underline, strikeOut, exactlyBold;
-        } styles[] = {
-            {true, false, false, false, true},  {false, false, false, false, false},
-            {true, true, false, false, false},  {true, false, true, false, false},
-            {true, false, false, true, false},  {false, true, false, false, false},
-        };
-        for (const auto& s : styles) {
+        for (const FontStyleCase& s : kFontStyleCases) {
             QFont styled;
             styled.setBold(s.bold);
             styled.setItalic(s.italic);

@@ -5,7 +5,7 @@
 #include "editor/settings.h"
 #include "platform/editarea/memo.h"
 #include "platform/ui/statusbar.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,27 +16,22 @@
 #include <QToolButton>
 #include <memory>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
 private slots:
     void init()
     {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         InitializeBase();
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        create();
+        QVERIFY(show());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     void startStateHolds()

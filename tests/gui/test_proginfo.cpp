@@ -3,7 +3,7 @@
 #include "base/shellstart.h"
 #include "editor/Main.h"
 #include "editor/Proginfo.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -36,14 +36,12 @@ bool whileShown(const std::function<void(TFProgInfo&)>& act)
 
 }  // namespace
 
-class ProgInfoTest : public QObject {
+class ProgInfoTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
     QTemporaryDir tools;
     QByteArray savedPath;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
     // xdg-open stands in for the shell's association: it notes its argument and ends with code.
     void setOpenerResult(int code)
@@ -79,15 +77,12 @@ private slots:
     {
         QFile::remove(openedLog());
         setOpenerResult(0);
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        create();
+        QVERIFY(showActive());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     void layoutMatches()

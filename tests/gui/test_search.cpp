@@ -5,7 +5,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/dialogs/finddialog.h"
 #include "platform/editarea/memo.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,12 +19,10 @@
 
 using platform::FindDialog;
 
-class SearchTest : public QObject {
+class SearchTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
     platform::Memo* memo() const { return window->Memo1; }
 
@@ -80,15 +78,12 @@ private slots:
     {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         InitializeBase();
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        create();
+        QVERIFY(show());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     void f3BeforeAnySearchTextDoesNothing()

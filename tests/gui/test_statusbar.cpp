@@ -4,7 +4,7 @@
 #include "editor/Main.h"
 #include "platform/editarea/memo.h"
 #include "platform/ui/statusbar.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -19,15 +19,11 @@
 #include <QToolButton>
 #include <memory>
 
-class StatusBarTest : public QObject {
+class StatusBarTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
 
-    platform::Memo& memo() { return *window->Memo1; }
-    QWidget* edit() { return window->Memo1->editWidget(); }
     QString panel(int index) { return window->StatusBar1->panelText(index); }
 
     void focus(QWidget* widget)
@@ -41,18 +37,12 @@ private slots:
     {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         InitializeBase();
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!window->Timer1->isActive());
-        focus(edit());
+        create();
+        QVERIFY(showWithEditFocus());
     }
     void cleanup()
     {
-        window.reset();
-        ui.reset();
+        close();
     }
 
     // The display shows the line of the selection start after the keys that move it are released.

@@ -4,7 +4,7 @@
 #include "editor/Main.h"
 #include "platform/editarea/memo.h"
 #include "platform/services/shell.h"
-#include "testui.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,13 +34,11 @@ void restore(const char* name, const std::optional<QByteArray>& value)
 
 }  // namespace
 
-class ToolsTest : public QObject {
+class ToolsTest : public QObject, public MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir config;
     std::unique_ptr<QTemporaryDir> files;
-    std::unique_ptr<TestUi> ui;
-    std::unique_ptr<TFMain> window;
     std::optional<QByteArray> path = saved("PATH"), comspec = saved("COMSPEC"), shell = saved("SHELL");
 
     QString bin() const { return files->filePath(QStringLiteral("bin")); }
@@ -99,10 +97,8 @@ private slots:
         QVERIFY(QDir(files->path()).mkdir(QStringLiteral("bin")));
         qputenv("PATH", QFile::encodeName(bin()));
         InitializeBase();
-        ui = std::make_unique<TestUi>();
-        window = std::make_unique<TFMain>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        create();
+        QVERIFY(show());
         window->Memo1->setText("Zeile eins\r\nZeile zwei");
         window->Memo1->setModified(true);
         ui->messages.clear();
@@ -110,8 +106,7 @@ private slots:
     void cleanup()
     {
         waitUntilReaped();
-        window.reset();
-        ui.reset();
+        close();
         files.reset();
         restore("PATH", path);
         restore("COMSPEC", comspec);

@@ -44,8 +44,9 @@ std::vector<Entry> loadReference(const QString& name)
     return entries;
 }
 
-// Every byte must be listed once: a damaged list must not pass as "no differences".
-void expectComplete(const std::vector<Entry>& list)
+// Every byte must be listed once: a damaged list must not pass as "no differences". Its failures
+// end only this helper: callers wrap it in ASSERT_NO_FATAL_FAILURE.
+void assertComplete(const std::vector<Entry>& list)
 {
     ASSERT_EQ(list.size(), 256u) << "reference list missing";
     for (int b = 0; b < 256; ++b)
@@ -64,14 +65,14 @@ void expectTableMatches(const ByteTable& table, const std::vector<Entry>& refere
 TEST(CodePages, OemToAnsiMatchesWindowsForEveryByte)
 {
     const auto reference = loadReference(QStringLiteral("oem850_to_ansi1252.txt"));
-    expectComplete(reference);
+    ASSERT_NO_FATAL_FAILURE(assertComplete(reference));
     expectTableMatches(platform::kOemToAnsi, reference);
 }
 
 TEST(CodePages, AnsiToOemMatchesWindowsForEveryByte)
 {
     const auto reference = loadReference(QStringLiteral("ansi1252_to_oem850.txt"));
-    expectComplete(reference);
+    ASSERT_NO_FATAL_FAILURE(assertComplete(reference));
     expectTableMatches(platform::kAnsiToOem, reference);
 }
 
@@ -80,8 +81,8 @@ TEST(CodePages, RoundTripOfEveryCharacterBothSetsHold)
 {
     const auto oemList = loadReference(QStringLiteral("oem850_to_ansi1252.txt"));
     const auto ansiList = loadReference(QStringLiteral("ansi1252_to_oem850.txt"));
-    expectComplete(oemList);
-    expectComplete(ansiList);
+    ASSERT_NO_FATAL_FAILURE(assertComplete(oemList));
+    ASSERT_NO_FATAL_FAILURE(assertComplete(ansiList));
     int exactOem = 0, exactAnsi = 0;
     for (int b = 0; b < 256; ++b) {
         if (oemList[b].kind == QLatin1String("exact")) {
@@ -133,7 +134,7 @@ TEST(CodePages, KnownPairs)
 TEST(CodePages, AnsiUpperIsUnicodeUpperCaseWithin1252)
 {
     const auto ansiList = loadReference(QStringLiteral("ansi1252_to_oem850.txt"));
-    expectComplete(ansiList);
+    ASSERT_NO_FATAL_FAILURE(assertComplete(ansiList));
     for (int b = 0; b < 256; ++b) {
         const char32_t upper = QChar::toUpper(ansiList[b].sourceCodePoint);
         int expected = b;
@@ -147,6 +148,7 @@ TEST(CodePages, AnsiUpperIsUnicodeUpperCaseWithin1252)
 
 TEST(CodePages, AnsiUpperNamedCases)
 {
+    // clang-format off
     const struct {
         unsigned char from, to;
     } cases[] = {
@@ -156,6 +158,7 @@ TEST(CodePages, AnsiUpperNamedCases)
         {0xDF, 0xDF} /* ß */, {0xB5, 0xB5} /* µ */, {0x83, 0x83} /* ƒ */, {0xF7, 0xF7} /* ÷ */,
         {0xD7, 0xD7} /* × */, {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(platform::AnsiUpperChar(c.from), c.to) << std::hex << "byte 0x" << int(c.from);
 }

@@ -381,8 +381,9 @@ TEST_F(HiveTest, LinkInTheHivesPlaceStaysAndLeadsToEveryValue)
         EXPECT_EQ(valueIn(data, "HKEY_CURRENT_USER\\SOFTWARE", "Alt") != nullptr, c.targetExists);
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &info), 0);
-        if (c.targetExists)
+        if (c.targetExists) {
             EXPECT_EQ(info.st_mode & 07777, 0640u);
+        }
         EXPECT_EQ(Hive::currentUser().queryValue(QStringLiteral("SOFTWARE"), QStringLiteral("1-99")).status, HiveLookup::Found);
         EXPECT_EQ(filesBesideHive(), QStringList({"registry.reg", "registry.reg.lock"}));
         QStringList expectedInDotfiles = {QFileInfo(c.target).fileName()};
@@ -407,7 +408,9 @@ TEST_F(HiveTest, LinkInTheHivesPlaceStaysAndLeadsToEveryValue)
 // Two editors writing at the same time, many times: every value of both is in the hive.
 TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNoValue)
 {
-    constexpr int kValues = 1000;
+    // Without the lock two writers lose values within the first few dozen writes; 200 writes each
+    // show that every time, and each write is synced to the disk, so more only take longer.
+    constexpr int kValues = 200;
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = ::fork();

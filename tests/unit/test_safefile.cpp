@@ -309,8 +309,9 @@ TEST_F(SafeFile, KeepsLinksOwnerAndMode)
     writeBytes(path("m.txt"), kOriginal);
     ASSERT_EQ(::chmod(path("m.txt").toUtf8().constData(), 02640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(path("m.txt").toUtf8().constData(), 65534, 65534), 0);
+    }
     platform::saveFile(requestFor(path("m.txt"), text, LineEnding::Lf, false));
     struct stat st;
     ASSERT_EQ(::stat(path("m.txt").toUtf8().constData(), &st), 0);
@@ -381,8 +382,9 @@ TEST_F(SafeFile, BackupNeverGoesThroughWhatStandsAtItsName)
             }
             platform::saveFile(requestFor(file, text, LineEnding::CrLf, true));
             EXPECT_EQ(readBytes(file), text);
-            if (inPlace)
+            if (inPlace) {
                 EXPECT_EQ(readBytes(work + "/Zweitname.txt"), text) << "not saved in place";
+            }
             expected.sort();
             EXPECT_EQ(entries(work), expected);
             if (c.what == AtBackup::Folder) {
@@ -393,8 +395,9 @@ TEST_F(SafeFile, BackupNeverGoesThroughWhatStandsAtItsName)
                 EXPECT_FALSE(QFileInfo(backup).isSymLink());
                 EXPECT_EQ(readBytes(backup), kOriginal);
             }
-            if (c.what == AtBackup::Link)
+            if (c.what == AtBackup::Link) {
                 EXPECT_EQ(readBytes(work + "/wertvoll.txt"), "wertvoll");
+            }
         }
     }
 }
@@ -603,12 +606,15 @@ TEST_F(SafeFile, RealWriteFailuresLoseNothing)
                     EXPECT_EQ(readBytes(seen + "/Brief.txt"), kOriginal);
                     EXPECT_EQ(readBytes(seen + "/Brief.~tx"), kOldBackup);
                     EXPECT_EQ(entries(seen), expectedEntries);
-                    if (fault.method == Method::InPlaceHardLink)
+                    if (fault.method == Method::InPlaceHardLink) {
                         EXPECT_EQ(readBytes(work + "/Zweitname.txt"), kOriginal);
-                    if (command.find("LD_PRELOAD") != std::string::npos)
+                    }
+                    if (command.find("LD_PRELOAD") != std::string::npos) {
                         EXPECT_TRUE(QFile::exists(log)) << "the shim injected no fault";
-                    if (fault.noTmpfile)
+                    }
+                    if (fault.noTmpfile) {
                         EXPECT_TRUE(readBytes(log).contains("tmpfile\n")) << "unnamed files were not refused";
+                    }
                     ::chmod(work.toUtf8().constData(), 0755);
                 }
             }
