@@ -16,8 +16,7 @@ HeldText ImageOf(const platform::Memo& memo)
     text.length = memo.textLength();
     text.bytes = memo.imageLength();
     text.pieces = [&memo](qsizetype from, qsizetype to, qsizetype overlap, bool backwards, const PieceReader& reader) {
-        memo.readImage(int(from), int(to), int(overlap), backwards,
-                       [&reader](QByteArrayView piece, int start) { return reader(piece, start); });
+        memo.readImage(int(from), int(to), int(overlap), backwards, reader);
     };
     text.byteOf = [&memo](qsizetype position) { return qsizetype(memo.imageOffset(int(position))); };
     text.positionOf = [&memo](qsizetype byte) { return qsizetype(memo.imagePosition(int(byte))); };

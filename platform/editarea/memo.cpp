@@ -1404,7 +1404,7 @@ void Memo::readImage(int from, int to, int overlap, bool backwards, const PieceR
         pieces[count++] = {runs[1].data + (std::max(begin, gap) - gap), std::max(begin, gap), end};
     for (std::size_t k = 0; k < count; ++k) {
         const Piece& piece = pieces[backwards ? count - 1 - k : k];
-        if (!reader(QByteArrayView(piece.data, piece.end - piece.begin), int(piece.begin)))
+        if (!reader(QByteArrayView(piece.data, piece.end - piece.begin), qsizetype(piece.begin)))
             return;
     }
 }
