@@ -42,10 +42,10 @@ void TFMain::SearchText(const QString& Text, bool MatchCase, bool Down)
 {
     if (Text.isEmpty())
         return;
-    const TextSearch search(platform::qStringToCp1252(Text), MatchCase);
-    // The text is read in pieces up to the hit, never copied out whole.
-    const qsizetype hit = FindNextOccurrence(Memo1->textLength(), PiecesOf(*Memo1), search, Down,
-                                             Memo1->selStart(), Memo1->selLength());
+    // The text is scanned as the edit area holds it, up to the hit, never copied out or converted.
+    const TextSearch search(platform::qStringToCp1252(Text), MatchCase, TextBytes::Utf8Image);
+    const qsizetype hit =
+        FindNextOccurrence(ImageOf(*Memo1), search, Down, Memo1->selStart(), Memo1->selLength());
     if (hit >= 0) {
         // Focusing a control also activates its window (the find dialog may have been the active one).
         activateWindow();

@@ -1417,6 +1417,59 @@ void Memo::readText(int from, int to, int overlap, bool backwards, const PieceRe
         });
 }
 
+int Memo::imageLength() const
+{
+    return int(d->sci(Sci::SCI_GETLENGTH));
+}
+
+int Memo::imageOffset(int position) const
+{
+    return d->charToByte(position);
+}
+
+int Memo::imagePosition(int offset) const
+{
+    return d->byteToChar(std::clamp(long(offset), 0L, d->sci(Sci::SCI_GETLENGTH)));
+}
+
+void Memo::readImage(int from, int to, int overlap, bool backwards, const PieceReader& reader) const
+{
+    const Impl::HeldRuns runs = d->heldRuns();
+    const long total = runs[1].end;
+    const long begin = std::clamp(long(from), 0L, total);
+    const long end = std::clamp(long(to), begin, total);
+    if (begin == end)
+        return;
+    // Each run is one piece where it lies; what crosses the gap between them lies whole in a piece
+    // of its own, a copy of the overlap on either side of the gap.
+    const long gap = runs[0].end;
+    struct Piece {
+        const char* data;
+        long begin;
+        long end;
+    };
+    std::array<Piece, 3> pieces;
+    std::size_t count = 0;
+    QByteArray across;
+    if (begin < gap)
+        pieces[count++] = {runs[0].data + begin, begin, std::min(end, gap)};
+    if (begin < gap && end > gap && overlap > 0) {
+        const long first = std::max(begin, gap - overlap);
+        const long last = std::min(end, gap + overlap);
+        across.reserve(last - first);
+        across.append(runs[0].data + first, gap - first);
+        across.append(runs[1].data, last - gap);
+        pieces[count++] = {across.constData(), first, last};
+    }
+    if (end > gap)
+        pieces[count++] = {runs[1].data + (std::max(begin, gap) - gap), std::max(begin, gap), end};
+    for (std::size_t k = 0; k < count; ++k) {
+        const Piece& piece = pieces[backwards ? count - 1 - k : k];
+        if (!reader(QByteArrayView(piece.data, piece.end - piece.begin), qsizetype(piece.begin)))
+            return;
+    }
+}
+
 void Memo::translateText(const ByteTable& table)
 {
     // The runs stay where they are: the shown document is not touched until the new one is there.

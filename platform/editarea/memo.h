@@ -62,6 +62,15 @@ public:
     // piece. The reader gets a piece (valid during the call) and the position of its first
     // character, and returns false to stop.
     void readText(int from, int to, int overlap, bool backwards, const PieceReader& reader) const;
+    // The text as the control holds it: each character as the UTF-8 image of its 1252 byte (1 to 3
+    // bytes), so that reading needs no conversion. Its length in bytes; the byte where the
+    // character at a position starts (cut to the text); the position of the character holding a byte.
+    int imageLength() const;
+    int imageOffset(int position) const;
+    int imagePosition(int offset) const;
+    // Reads the bytes [from, to) of the image (cut to it) as readText reads characters, in pieces as
+    // large as the control's buffer allows; positions and overlap count bytes.
+    void readImage(int from, int to, int overlap, bool backwards, const PieceReader& reader) const;
     // Replaces every character c by table[c], in one pass over the text and one load as setText
     // does. Cannot be undone (empties the undo step); the caret goes to the start; the modified
     // flag stays as it is. Without the memory for it the text stays as it was (EMemoCapacity).

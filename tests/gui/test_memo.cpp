@@ -197,6 +197,7 @@ private slots:
     void linesAreReadWhole();
     void nulBytesAreKept();
     void largeTextsAreReadInPieces();
+    void imageIsReadAsHeld();
     void textsLoadInPiecesCutAnywhere();
     void failedLoadKeepsTheText();
     void translateTextMapsEveryCharacter();
@@ -492,6 +493,59 @@ void TestMemo::largeTextsAreReadInPieces()
     memo.readText(5, 5, 3, false, [&](QByteArrayView, int) { return ++calls > 0; });
     QCOMPARE(calls, 0);
     memo.readText(0, total, 0, true, [&](QByteArrayView, int) { return ++calls < 2; });
+    QCOMPARE(calls, 2);
+}
+
+// The image is read where the control holds it: its bytes, the positions of its characters, and
+// with an edit in the middle the two runs of the control's buffer, each whole, and between them
+// the overlap on either side of where they meet.
+void TestMemo::imageIsReadAsHeld()
+{
+    const QByteArray original = mixedText(400000);
+    Memo memo;
+    memo.setText(original);
+    memo.setSelStart(200001);
+    memo.replaceSelection("\x80\xE4");
+    const QByteArray text = original.left(200001) + "\x80\xE4" + original.mid(200001);
+    const QByteArray image = platform::cp1252ToUtf8(text);
+    QCOMPARE(memo.imageLength(), int(image.size()));
+    const int meet = int(platform::cp1252ToUtf8(text.left(200003)).size());  // behind the edit
+    for (const int position : {0, 1, 200001, 200003, int(text.size()) - 1, int(text.size())}) {
+        const int offset = int(platform::cp1252ToUtf8(text.left(position)).size());
+        QCOMPARE(memo.imageOffset(position), offset);
+        QCOMPARE(memo.imagePosition(offset), position);
+    }
+    QCOMPARE(memo.imageOffset(-3), 0);
+    QCOMPARE(memo.imageOffset(int(text.size()) + 3), int(image.size()));
+
+    const int total = int(image.size());
+    struct Read {
+        int from, to, overlap;
+        bool backwards;
+        QList<int> starts;  // of the pieces, in the order read
+    };
+    for (const Read& r : {Read{0, total, 0, false, {0, meet}}, Read{0, total, 7, false, {0, meet - 7, meet}},
+                          Read{-5, total + 5, 7, true, {meet, meet - 7, 0}},
+                          Read{meet - 3, meet + 2, 7, false, {meet - 3, meet - 3, meet}},
+                          Read{100, 200, 7, true, {100}}, Read{meet, total, 7, false, {meet}}}) {
+        const int from = std::max(r.from, 0);
+        const int to = std::min(r.to, total);
+        QList<int> starts;
+        bool ok = true;
+        memo.readImage(r.from, r.to, r.overlap, r.backwards, [&](QByteArrayView piece, int start) {
+            starts.append(start);
+            ok = ok && piece.size() > 0 && start >= from && start + piece.size() <= to
+                 && piece.toByteArray() == image.mid(start, piece.size());
+            return true;
+        });
+        QVERIFY2(ok, qPrintable(QStringLiteral("read %1-%2").arg(r.from).arg(r.to)));
+        QCOMPARE(starts, r.starts);
+    }
+
+    int calls = 0;
+    memo.readImage(5, 5, 3, false, [&](QByteArrayView, int) { return ++calls > 0; });
+    QCOMPARE(calls, 0);
+    memo.readImage(0, total, 7, true, [&](QByteArrayView, int) { return ++calls < 2; });
     QCOMPARE(calls, 2);
 }
 

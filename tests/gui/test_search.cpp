@@ -312,6 +312,44 @@ private slots:
         }
     }
 
+    // An edit leaves the edit area's text in two runs, split behind the inserted text: an
+    // occurrence standing across that place is found going down and going up, with case ignored
+    // or not, and none is found where the characters around it differ.
+    void occurrencesAcrossAnEditAreFound()
+    {
+        QByteArray text;
+        while (text.size() < 300000)
+            text += "\xE4" "bcdefg \x80 xyz\r\n";
+        const int edit = 150001;
+        const QByteArray inserted("\xC4\x9F\x8A");
+        for (const bool down : {true, false})
+            for (const bool matchCase : {true, false}) {
+                setDocument(text);
+                memo()->setSelStart(edit);
+                memo()->replaceSelection(inserted);
+                const int split = memo()->imageOffset(edit + int(inserted.size()));
+                QList<int> starts;
+                memo()->readImage(0, memo()->imageLength(), 0, false, [&](QByteArrayView, int start) {
+                    starts.append(start);
+                    return true;
+                });
+                QCOMPARE(starts, QList<int>({0, split}));
+                const int from = down ? 0 : memo()->textLength();
+                memo()->setSelStart(from);
+                // Ÿ Š b c, or with case ignored ÿ š B C.
+                const QByteArray searched = matchCase ? QByteArray("\x9F\x8A" "bc") : QByteArray("\xFF\x9A" "BC");
+                QCOMPARE(text.mid(edit, 2), QByteArray("bc"));
+                window->SearchText(platform::cp1252ToQString(searched), matchCase, down);
+                QVERIFY(ui->messages.empty());
+                QCOMPARE(memo()->selStart(), edit + 1);
+                QCOMPARE(memo()->selLength(), 4);
+                memo()->setSelStart(from);
+                window->SearchText(platform::cp1252ToQString(QByteArray("\x9F\x8A" "cd")), matchCase, down);
+                QCOMPARE(int(ui->messages.size()), 1);
+                ui->messages.clear();
+            }
+    }
+
     void wholeWordOptionIsIgnored()
     {
         setDocument("Weitersuchen", 0, 0);

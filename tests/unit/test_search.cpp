@@ -186,3 +186,113 @@ TEST(Search, AgreesWithPositionByPositionComparison)
         }
     }
 }
+
+namespace {
+
+// The search over the image: the text held as the edit area holds it, the hit as a position.
+qsizetype findInImage(const QByteArray& text, const QByteArray& searchText, bool matchCase, bool down,
+                      qsizetype selStart, qsizetype selLength, qsizetype pieceLength)
+{
+    const TextSearch search(searchText, matchCase, TextBytes::Utf8Image);
+    return FindNextOccurrence(ImageOf(text, pieceLength), search, down, selStart, selLength);
+}
+
+}  // namespace
+
+// The image holds characters of one, two and three bytes: hits are positions in characters, found
+// wherever the pieces cut the bytes, and a character matches only itself or its other case whole.
+TEST(Search, ImageSearchTable)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray searchText;
+        bool matchCase;
+        bool down;
+        qsizetype selStart, selLength;
+        qsizetype expected;
+    };
+    const Case cases[] = {
+        {"ASCII after umlauts", bytes("\xE4\xF6\xFC xyz"), bytes("XYZ"), false, true, 0, 0, 4},
+        {"euro sign (three bytes) after umlauts", bytes("\xE4\xF6\xFC\x80"), bytes("\x80"), true, true, 0, 0, 3},
+        {"all three-byte signs", bytes("a\x80\x84\x85\x99\x9C"), bytes("\x84\x85\x99"), false, true, 0, 0, 2},
+        {"two-byte signs of 80-9F", bytes("a\x83\x88\x8A"), bytes("\x83\x88"), true, true, 0, 0, 1},
+        {"undefined bytes", bytes("\x81\x8D\x8F\x90\x9D"), bytes("\x8F\x90\x9D"), false, true, 0, 0, 2},
+        {"undefined byte is not its neighbour", bytes("\x80\x82\x81"), bytes("\x81"), false, true, 0, 0, 2},
+        {"undefined byte going up", bytes("\x9D x \x9D"), bytes("\x9D"), true, false, 4, 0, 0},
+        {"A0-FF", bytes("\xA0\xA7\xB0\xFE\xFF"), bytes("\xB0\xFE"), true, true, 0, 0, 2},
+        {"š finds Š", bytes("ab\x8A"), bytes("\x9A"), false, true, 0, 0, 2},
+        {"Š finds š", bytes("ab\x9A"), bytes("\x8A"), false, true, 0, 0, 2},
+        {"œ finds Œ, ž finds Ž", bytes("-\x8C\x8E"), bytes("\x9C\x9E"), false, true, 0, 0, 1},
+        {"ÿ finds Ÿ", bytes("x\x9F"), bytes("\xFF"), false, true, 0, 0, 1},
+        {"Ÿ finds ÿ", bytes("x\xFF"), bytes("\x9F"), false, true, 0, 0, 1},
+        // ø is C3 B8: the lead byte of ÿ (C3 BF) and the trail byte of Ÿ (C5 B8).
+        {"ÿ does not find ø", bytes("\xF8 \xFF"), bytes("\xFF"), false, true, 0, 0, 2},
+        {"Ÿ does not find ø going up", bytes("\x9F \xF8"), bytes("\x9F"), false, false, 3, 0, 0},
+        {"case matters: š does not find Š", bytes("\x8A\x9A"), bytes("\x9A"), true, true, 0, 0, 1},
+        {"ß only finds ß", bytes("SS \xDF"), bytes("\xDF"), false, true, 0, 0, 3},
+        {"µ has no upper case of its own", bytes("M \xB5"), bytes("\xB5"), false, true, 0, 0, 2},
+        {"every class at once", bytes("xx A\xC4\x80\x81\x8A\xFF!"), bytes("a\xE4\x80\x81\x9A\x9F!"), false, true, 0,
+         0, 3},
+        {"at the very start", bytes("\x80x \x80x"), bytes("\x80X"), false, true, 0, 0, 0},
+        {"at the very start going up", bytes("\xC4\x80 abc"), bytes("\xE4\x80"), false, false, 6, 0, 0},
+        {"at the very end", bytes("abc\xE4\x80"), bytes("\xC4\x80"), false, true, 0, 0, 3},
+        {"at the very end going up from the end", bytes("\xE4 x \xE4"), bytes("\xC4"), false, false, 5, 0, 4},
+        {"selected occurrence is stepped over", bytes("\x80\x80\x80"), bytes("\x80\x80"), true, true, 0, 2, 1},
+        {"down from the end: none", bytes("\xE4\xE4"), bytes("\xE4"), true, true, 2, 0, -1},
+        {"up: occurrence starting before the caret runs past it", bytes("x\xE4\x80\xE4x"), bytes("\xE4\x80\xE4"),
+         true, false, 2, 0, 1},
+        {"up steps over occurrences starting at the caret", bytes("\x80\x80\x80"), bytes("\x80"), true, false, 2, 0,
+         1},
+        {"pattern longer than the rest going down", bytes("\x80\x80"), bytes("\x80\x80"), true, true, 1, 0, -1},
+        {"pattern longer than the whole text", bytes("\x80\x80"), bytes("\x80\x80\x80"), false, false, 2, 0, -1},
+        {"across a line break", bytes("\xE4\r\n\xF6"), bytes("\xC4\r\n\xD6"), false, true, 0, 0, 0},
+        {"bytes after a NUL are searched", QByteArray("\x80\0\xE4", 3), bytes("\xC4"), false, true, 0, 0, 2},
+    };
+    for (const Case& c : cases)
+        for (qsizetype pieceLength : kPieceLengths)
+            EXPECT_EQ(findInImage(c.text, c.searchText, c.matchCase, c.down, c.selStart, c.selLength, pieceLength),
+                      c.expected)
+                << c.name << ", pieces of " << pieceLength << " bytes";
+}
+
+// The search over the image compares a character's bytes with those of the pattern character
+// and of the one other character folding to it: that is the folding table's rule only if every
+// upper-case byte folds to itself and a character and its upper case have images of one length.
+TEST(Search, UpperCaseKeepsTheImageLength)
+{
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char upper = platform::AnsiUpperChar(static_cast<unsigned char>(c));
+        EXPECT_EQ(platform::AnsiUpperChar(upper), upper) << "byte " << c;
+        EXPECT_EQ(platform::kCp1252Utf8Images[upper].length, platform::kCp1252Utf8Images[std::size_t(c)].length)
+            << "byte " << c;
+    }
+}
+
+// Random texts over letters of every image length and both cases, with the characters whose
+// bytes mix those of a pair (ø, Ä among ÿ Ÿ ä): the search over the image lands where the search
+// over the 1252 text does, from every position and in pieces cut at every byte.
+TEST(Search, ImageSearchAgreesWithTheSearchOfTheText)
+{
+    std::mt19937 random(850);
+    const QByteArray alphabet("aA\xE4\xC4\xFF\x9F\xF8\x8A\x9A\x80\x81\r\n", 13);
+    std::uniform_int_distribution<int> letter(0, int(alphabet.size()) - 1);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text(std::uniform_int_distribution<int>(0, 60)(random), '\0');
+        for (char& c : text)
+            c = alphabet[letter(random)];
+        QByteArray searchText(std::uniform_int_distribution<int>(1, 4)(random), '\0');
+        for (char& c : searchText)
+            c = alphabet[letter(random)];
+        const bool matchCase = round % 2 == 0;
+        const TextSearch search(searchText, matchCase);
+        for (qsizetype from = -1; from <= text.size() + 1; ++from)
+            for (const bool down : {true, false})
+                for (const qsizetype selLength : {0, 1})
+                    for (qsizetype pieceLength = 1; pieceLength <= 4; ++pieceLength)
+                        ASSERT_EQ(findInImage(text, searchText, matchCase, down, from, selLength, pieceLength),
+                                  findNext(text, search, down, from, selLength, 1 << 20))
+                            << (down ? "down" : "up") << " in pieces of " << pieceLength << ", round " << round
+                            << " from " << from << " selecting " << selLength;
+    }
+}
