@@ -770,6 +770,9 @@ Memo::Impl::Impl(Memo* owner) : q(owner), edit(new MemoEdit(this, owner))
     for (int margin = 0; margin < 5; ++margin)
         sci(Sci::SCI_SETMARGINWIDTHN, margin, 0);
     sci(Sci::SCI_INDICSETSTYLE, kStrikeIndicator, Sci::INDIC_STRIKE);
+    // QScintilla shows annotations, of which there are none here; shown, each new document would
+    // have every line's height measured for them.
+    sci(Sci::SCI_ANNOTATIONSETVISIBLE, Sci::ANNOTATION_HIDDEN);
     // QScintilla's own menu would run its own undo, which is off here.
     edit->setContextMenuPolicy(Qt::NoContextMenu);
 
