@@ -2,11 +2,9 @@
 #include "editor/linecommands.h"
 
 #include "base/fileutils.h"
-#include "platform/core/linebreaks.h"
 #include "platform/editarea/memo.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <algorithm>
 
 namespace linecommands {
@@ -56,16 +54,9 @@ void shiftBlockRight(platform::Memo& memo)
     const int start = memo.selStart();
     const int length = memo.selLength();
     const CoveredLines lines = coveredLines(memo);
-    const QByteArray text = memo.lines(lines.first, lines.last);
-    QByteArray shifted;
-    shifted.reserve(text.size() + (lines.last - lines.first + 1));
-    platform::forEachControlLine(text, [&shifted](QByteArrayView line) {
-        shifted += ' ';
-        shifted += line;
-    });
-    memo.replaceLines(lines.first, lines.last, shifted);
+    const int added = memo.shiftLinesRight(lines.first, lines.last);
     memo.setSelStart(start);
-    memo.setSelLength(length + (lines.last - lines.first + 1));
+    memo.setSelLength(length + added);
 }
 
 void shiftBlockLeft(platform::Memo& memo)
@@ -73,18 +64,8 @@ void shiftBlockLeft(platform::Memo& memo)
     const int start = memo.selStart();
     const int length = memo.selLength();
     const CoveredLines lines = coveredLines(memo);
-    const QByteArray text = memo.lines(lines.first, lines.last);
-    QByteArray shifted;
-    shifted.reserve(text.size());
-    int removed = 0;
-    platform::forEachControlLine(text, [&](QByteArrayView line) {
-        const bool blank = line.startsWith(' ');
-        shifted += blank ? line.sliced(1) : line;
-        removed += blank ? 1 : 0;
-    });
     // Without a line that loses a blank nothing is replaced, so the document stays unmodified.
-    if (removed > 0)
-        memo.replaceLines(lines.first, lines.last, shifted);
+    const int removed = memo.shiftLinesLeft(lines.first, lines.last);
     memo.setSelStart(start);
     // A caret in a line whose blank went would get the length -1: it stays a caret.
     memo.setSelLength(std::max(length - removed, 0));

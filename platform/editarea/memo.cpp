@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
+#include "platform/editarea/lineshift.h"
 #include "platform/editarea/linestarts.h"
 
 #include <Qsci/qscicommand.h>
@@ -85,6 +86,9 @@ constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFORED
 // Large texts are converted and handed over in pieces of this many bytes: small enough to stay in
 // the processor's cache between the conversion and its use, large enough to make the calls few.
 constexpr long kPieceBytes = 1L << 18;
+// A shift of lines that covers at least the share 1 / kRebuildShare of the text's bytes makes a
+// new document instead of replacing the lines.
+constexpr long kRebuildShare = 2;
 // Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
 constexpr long kTypingRoom = 1L << 16;
 
@@ -582,6 +586,8 @@ public:
     // removed) are known: nothing is counted in the control.
     long replaceLinesQuietly(int first, int removed, long from, long to, const QByteArray& utf8,
         const std::vector<int>& lengths);
+    // Shifts lines first to last by one blank (Memo::shiftLinesRight, shiftLinesLeft).
+    int shiftLines(int first, int last, LineShifter::Direction direction);
 
     // Room the size limit leaves for text that replaces the selection (INT_MAX without a limit).
     int room();
@@ -1576,6 +1582,112 @@ void Memo::replaceLines(int first, int last, const QByteArray& text)
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
     d->settledUndo().clear();
     d->settleAndSetModified(true);
+}
+
+int Memo::shiftLinesRight(int first, int last)
+{
+    return d->shiftLines(first, last, LineShifter::Direction::Right);
+}
+
+int Memo::shiftLinesLeft(int first, int last)
+{
+    return d->shiftLines(first, last, LineShifter::Direction::Left);
+}
+
+int Memo::Impl::shiftLines(int first, int last, LineShifter::Direction direction)
+{
+    settle();
+    last = std::min(last, sciLineCount() - 1);
+    if (first < 0 || first > last)
+        return 0;
+    const bool right = direction == LineShifter::Direction::Right;
+    const int count = last - first + 1;
+    const long from = lineStartByte(first);
+    const long to = sci(Sci::SCI_GETLINEENDPOSITION, last);
+    const long length = sci(Sci::SCI_GETLENGTH);
+    const long most = length + (right ? count : 0);
+    if (most >= long(INT_MAX))
+        throw EMemoCapacity();
+    // The lines keep their breaks, so each one's length changes by the blank alone; a line never
+    // starts between CR and LF, so a CR in front of the first one stands alone.
+    std::vector<int> lengths(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        lengths[std::size_t(k)] = chars_.start(first + k + 1) - chars_.start(first + k);
+    const bool afterLoneCr = from > 0 && sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(from - 1)) == '\r';
+    LineShifter shifter(direction, lengths.data(), count, afterLoneCr);
+    const HeldRuns runs = heldRuns();
+    // Lines removed above the view scroll it up, and their return does not scroll it back.
+    const long top = sci(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = sci(Sci::SCI_GETXOFFSET);
+    try {
+        if ((to - from) * kRebuildShare >= length) {
+            // Most of the text: a new document of the lines in front, the shifted ones and the
+            // rest, made apart from the view, costs the control one insertion of the whole text
+            // where a replacement costs it the removal of the old lines and the insertion of the
+            // new ones, and a larger buffer copied.
+            ILoader* const loader = createLoader(*edit, most);
+            fillLoader(loader, most, [&](PieceQueue& queue) {
+                const auto copy = [&queue](const char* data, std::size_t size) {
+                    char* const image = queue.buffer();
+                    std::memcpy(image, data, size);
+                    queue.submit(size);
+                    return true;
+                };
+                forEachPiece(runs, 0, from, false, copy);
+                forEachPiece(runs, from, to, false, [&](const char* data, std::size_t size) {
+                    char* const image = queue.buffer();
+                    queue.submit(shifter.feed(data, size, image));
+                    return true;
+                });
+                if (const std::size_t size = shifter.finish(queue.buffer()))
+                    queue.submit(size);
+                forEachPiece(runs, to, length, false, copy);
+            });
+            if (shifter.shifted() == 0) {
+                loaderRelease(loader);
+                return 0;
+            }
+            show(loader);
+            if (shifter.mayJoinBreaks())
+                indexLines();
+            else
+                chars_.replace(first, count, lengths.data(), count);
+        } else {
+            QByteArray shifted(qsizetype(to - from) + (right ? count : 0), Qt::Uninitialized);
+            std::size_t written = 0;
+            forEachPiece(runs, from, to, false, [&](const char* data, std::size_t size) {
+                written += shifter.feed(data, size, shifted.data() + written);
+                return true;
+            });
+            written += shifter.finish(shifted.data() + written);
+            if (shifter.shifted() == 0)
+                return 0;
+            shifted.resize(qsizetype(written));
+            // Scintilla removes the old lines before it inserts the new ones: room for them is
+            // made first, so that running out of memory cannot leave the lines removed.
+            sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+            sci(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length - (to - from) + long(written) + kTypingRoom));
+            if (sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
+                sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+                throw EMemoCapacity();
+            }
+            if (shifter.mayJoinBreaks())
+                replaceQuietly(first, from, to, shifted);
+            else
+                replaceLinesQuietly(first, count, from, to, shifted, lengths);
+        }
+    } catch (const std::bad_alloc&) {
+        throw EMemoCapacity();
+    } catch (const std::system_error&) {  // no thread to be had
+        throw EMemoCapacity();
+    }
+    const long end = to + (right ? shifter.shifted() : -shifter.shifted());
+    sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+    sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+    sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
+    undo_.clear();
+    modified_ = true;
+    return shifter.shifted();
 }
 
 void Memo::deleteLine(int index)

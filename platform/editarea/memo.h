@@ -92,6 +92,11 @@ public:
     // otherwise as replaceLine, and the view stays where it was. Without the memory for it the
     // text stays as it was (EMemoCapacity).
     void replaceLines(int first, int last, const QByteArray& text);
+    // Puts one blank in front of each of lines first to last, or takes one from the front of each
+    // of them that begins with one, as replaceLines would with the shifted lines; returns how many
+    // blanks went in or out. Taking none out changes nothing, the modified flag included.
+    int shiftLinesRight(int first, int last);
+    int shiftLinesLeft(int first, int last);
     // Removes a line's characters and the break behind it (the last line: its characters only);
     // caret where the line began; sets the modified flag; cannot be undone.
     void deleteLine(int index);
