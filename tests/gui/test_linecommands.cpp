@@ -1,5 +1,6 @@
 // The line commands on a bare edit area: texts, selections, results and the modified flag.
 #include "editor/linecommands.h"
+#include "platform/core/linebreaks.h"
 #include "platform/editarea/memo.h"
 #include "testui.h"
 
@@ -233,6 +234,81 @@ private slots:
         auto* referenceArea = qobject_cast<QAbstractScrollArea*>(reference.editWidget());
         QCOMPARE(area->verticalScrollBar()->value(), referenceArea->verticalScrollBar()->value());
         QCOMPARE(area->horizontalScrollBar()->value(), referenceArea->horizontalScrollBar()->value());
+    }
+
+    // A shift that covers most of the text makes a new document, one that covers little of it
+    // replaces the lines: each row runs both ways, as it stands with every line covered and set
+    // in between a line in front and a long tail behind. The result must be the one of replacing
+    // the covered lines by their shifted 1252 text: text, line starts, selection, flag and undo.
+    void shiftsMatchOneReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("start");  // -1: the whole text selected
+        QTest::addColumn<int>("length");
+        const QByteArray edge(262143, 'x');  // a CR here ends the first piece the text is read in
+        QTest::newRow("CR LF, blanks, empty line, Tab, final break")
+            << QByteArray(" \r\n  zwei\r\ndrei\r\n\r\n\tvier\r\n") << -1 << 0;
+        QTest::newRow("last line without break") << QByteArray("eins\r\n zwei") << -1 << 0;
+        QTest::newRow("lone CR and LF") << QByteArray(" a\rb\n c\r d\n") << -1 << 0;
+        QTest::newRow("blank between lone CR and LF") << QByteArray("a\r \nb\r \n") << -1 << 0;
+        QTest::newRow("lone CR in front of the first line") << QByteArray("a\r \nb") << 2 << 3;
+        QTest::newRow("umlauts and the euro sign") << QByteArray(" \xE4\xF6\r\n\x80 \x80\r\n \xDF") << -1 << 0;
+        QTest::newRow("selection ending at a line start") << QByteArray("ab\r\n cd\r\nef") << 0 << 4;
+        QTest::newRow("caret in a line") << QByteArray("ab\r\n cd\r\nef") << 6 << 0;
+        QTest::newRow("CR LF at a piece edge") << QByteArray(edge + "\r\n y\r\n") << -1 << 0;
+        QTest::newRow("lone CR at a piece edge") << QByteArray(edge + "\r y\r") << -1 << 0;
+        QTest::newRow("no line begins with a blank") << QByteArray("a\r\n\tb\r\n") << -1 << 0;
+    }
+    void shiftsMatchOneReplacement()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        if (start < 0)
+            length = int(text.size());
+        const QByteArray front("p\r\n");
+        const QByteArray tail = QByteArray("q\r\n").repeated(text.size() + 10);
+        for (const bool embedded : {false, true}) {
+            const QByteArray whole = embedded ? front + text + tail : text;
+            const int from = std::max(start, 0) + (embedded ? int(front.size()) : 0);
+            for (const bool toRight : {true, false}) {
+                const auto prepareIn = [&](platform::Memo& m) {
+                    m.setText(whole);
+                    m.setSelStart(from);
+                    m.setSelLength(length);
+                };
+                platform::Memo reference;
+                prepareIn(reference);
+                const int first = reference.lineFromChar(from);
+                const int last = reference.lineFromChar(from + length);
+                QByteArray shifted;
+                int count = 0;
+                platform::forEachControlLine(reference.lines(first, last), [&](QByteArrayView line) {
+                    const bool blank = line.startsWith(' ');
+                    shifted += toRight ? ' ' + line.toByteArray() : (blank ? line.sliced(1) : line).toByteArray();
+                    count += toRight || blank ? 1 : 0;
+                });
+                if (count > 0)
+                    reference.replaceLines(first, last, shifted);
+                reference.setSelStart(from);
+                reference.setSelLength(std::max(toRight ? length + count : length - count, 0));
+
+                prepareIn(*memo);
+                (toRight ? linecommands::shiftBlockRight : linecommands::shiftBlockLeft)(*memo);
+
+                const QByteArray row = QByteArray(embedded ? "embedded" : "as it stands") + (toRight ? ", right" : ", left");
+                QVERIFY2(memo->text() == reference.text(), row.constData());
+                QCOMPARE(memo->lineCount(), reference.lineCount());
+                for (int i = 0; i <= reference.lineCount(); ++i)
+                    QCOMPARE(memo->lineStart(i), reference.lineStart(i));
+                for (int p = 0; p <= reference.textLength(); p += std::max(1, reference.textLength() / 64))
+                    QCOMPARE(memo->lineFromChar(p), reference.lineFromChar(p));
+                QCOMPARE(memo->selStart(), reference.selStart());
+                QCOMPARE(memo->selLength(), reference.selLength());
+                QCOMPARE(memo->modified(), reference.modified());
+                QCOMPARE(memo->canUndo(), reference.canUndo());
+            }
+        }
     }
 
     // The typing limit does not cut a command: every line gets its blank.
