@@ -1664,9 +1664,11 @@ int Memo::Impl::shiftLines(int first, int last, LineShifter::Direction direction
                 return 0;
             shifted.resize(qsizetype(written));
             // Scintilla removes the old lines before it inserts the new ones: room for them is
-            // made first, so that running out of memory cannot leave the lines removed.
+            // made first, so that running out of memory cannot leave the lines removed. The
+            // buffer is copied whole when it grows: asked for no more than the insertion needs
+            // (Scintilla wants one byte over), it keeps the room it has wherever that suffices.
             sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-            sci(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length - (to - from) + long(written) + kTypingRoom));
+            sci(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length - (to - from) + long(written) + 1));
             if (sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
                 sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
                 throw EMemoCapacity();
