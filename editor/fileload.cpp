@@ -89,7 +89,7 @@ void PreparedOpen::wait()
 void PreparedOpen::load()
 {
     try {
-        // The readings run one after the other (the sizing's thread ends before the text is read).
+        // A large file is read once; a small one twice, first to size its text.
         const auto opened = [this](const platform::FileIdentity& identity) {
             if (identity_ && *identity_ != identity)
                 readingsDiffer_ = true;

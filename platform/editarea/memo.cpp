@@ -1216,112 +1216,35 @@ void Memo::setText(const QByteArray& text)
 
 namespace {
 
-// Sizes a text on a thread of its own and tells, as soon as its first piece is sized, how many
-// bytes of UTF-8 a character of it takes.
-class Sizing {
-public:
-    explicit Sizing(const Memo::TextSource& source) : thread_([this, &source] { run(source); }) {}
-    ~Sizing()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    Sizing(const Sizing&) = delete;
-    Sizing& operator=(const Sizing&) = delete;
-
-    double firstRatio()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        started_.wait(lock, [this] { return ratio_ > 0; });
-        return ratio_;
-    }
-    // The whole text's size, once it is taken; rethrows what the source threw.
-    const ImageSize& result()
-    {
-        thread_.join();
-        if (failure_)
-            std::rethrow_exception(failure_);
-        return size_;
-    }
-
-private:
-    void run(const Memo::TextSource& source)
-    {
-        try {
-            source([this](const char* data, qsizetype length) {
-                size_.feed(data, length);
-                if (ratio_ == 0 && size_.chars > 0)
-                    tell(double(size_.utf8) / double(size_.chars));
-            });
-            size_.finish();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-        if (ratio_ == 0)
-            tell(1);
-    }
-    void tell(double ratio)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            ratio_ = ratio;
-        }
-        started_.notify_all();
-    }
-
-    ImageSize size_;
-    std::exception_ptr failure_;
-    double ratio_ = 0;  // written under the lock, read by this thread freely
-    std::mutex mutex_;
-    std::condition_variable started_;
-    std::thread thread_;
-};
+// The room a document gets for a text of expectedLength bytes whose first piece is first: that
+// piece's share of longer images over the whole length, and a little more for line breaks that
+// grow. A text that needs more makes Scintilla grow the buffer, which copies it once.
+long estimatedRoom(qint64 expectedLength, const char* first, qsizetype length)
+{
+    ImageSize size;
+    size.feed(first, length);
+    const double ratio = size.chars > 0 ? double(size.utf8) / double(size.chars) : 1.0;
+    const double estimate = double(std::max<qint64>(expectedLength, length)) * ratio * (1.0 + 1.0 / 32) + 4096;
+    return long(std::min(estimate, double(INT_MAX - 1 - kTypingRoom)));
+}
 
 }  // namespace
 
 DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength)
 {
     try {
+        if (expectedLength >= kBackgroundBytes && expectedLength < qint64(INT_MAX))
+            return loadInOnePass(maker, source, expectedLength);
         ImageSize size;
-        ILoader* loader = nullptr;
-        long room = 0;
-        const auto release = qScopeGuard([&loader] {
-            if (loader)
-                loaderRelease(loader);
-        });
-        if (expectedLength >= kBackgroundBytes && expectedLength < qint64(INT_MAX)) {
-            // The document's buffer, whose pages cost about as much as the sizing, is made while
-            // the text is sized, for the expected length at the share of longer images its first
-            // piece has and a little more (line breaks that grow); when that is too little, it
-            // is made again.
-            Sizing sizing(source);
-            const double estimate = double(expectedLength) * sizing.firstRatio() * (1.0 + 1.0 / 32) + 4096;
-            if (estimate < double(INT_MAX)) {
-                room = long(estimate);
-                try {
-                    loader = createLoader(maker, room);
-                } catch (const EMemoCapacity&) {
-                    room = 0;  // perhaps the exact size fits
-                }
-            }
-            size = sizing.result();
-        } else {
-            source([&size](const char* data, qsizetype length) { size.feed(data, length); });
-            size.finish();
-        }
+        source([&size](const char* data, qsizetype length) { size.feed(data, length); });
+        size.finish();
         if (size.chars >= qint64(INT_MAX) || size.utf8 >= qint64(INT_MAX))
             throw EMemoCapacity();
-        if (loader && room < size.utf8) {
-            loaderRelease(loader);
-            loader = nullptr;
-        }
-        if (!loader)
-            loader = createLoader(maker, long(size.utf8));
+        ILoader* const loader = createLoader(maker, long(size.utf8));
         std::vector<int> starts;
         starts.reserve(std::size_t(size.breaks) + 2);
         ImageWriter writer(starts);
-        ILoader* const filled = std::exchange(loader, nullptr);
-        fillLoader(filled, long(size.utf8), [&](PieceQueue& queue) {
+        fillLoader(loader, long(size.utf8), [&](PieceQueue& queue) {
             source([&](const char* data, qsizetype length) {
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
@@ -1334,7 +1257,7 @@ DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource
             });
         });
         DetachedText text;
-        text.loader_ = filled;
+        text.loader_ = loader;
         writer.finish();
         text.starts_ = std::move(starts);
         return text;
@@ -1343,6 +1266,51 @@ DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource
     } catch (const std::system_error&) {  // no thread to be had
         throw EMemoCapacity();
     }
+}
+
+DetachedText DetachedText::loadInOnePass(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength)
+{
+    // The document is made when the first piece tells how long the images of its characters are,
+    // and filled while the text is read: the text is read once, and Scintilla's insertion, on a
+    // thread of its own, runs beside the reading and converting.
+    ILoader* loader = nullptr;
+    const auto release = qScopeGuard([&loader] {
+        if (loader)
+            loaderRelease(loader);
+    });
+    std::optional<PieceQueue> queue;
+    std::vector<int> starts;
+    ImageWriter writer(starts);
+    qint64 imageBytes = 0;
+    source([&](const char* data, qsizetype length) {
+        if (length <= 0)
+            return;
+        if (!queue) {
+            loader = createLoader(maker, estimatedRoom(expectedLength, data, length));
+            queue.emplace(loader, true);
+        }
+        if (writer.chars() + length >= qint64(INT_MAX))
+            throw EMemoCapacity();
+        for (qsizetype at = 0; at < length; at += kPieceBytes) {
+            const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+            char* const image = queue->buffer();
+            const std::size_t written = writer.write(data + at, count, image);
+            imageBytes += qint64(written);
+            if (imageBytes >= qint64(INT_MAX))
+                throw EMemoCapacity();
+            queue->submit(written);
+        }
+    });
+    if (!queue)
+        loader = createLoader(maker, 0);  // the file was emptied since its size was taken
+    else
+        queue->finish();
+    queue.reset();
+    DetachedText text;
+    text.loader_ = std::exchange(loader, nullptr);
+    writer.finish();
+    text.starts_ = std::move(starts);
+    return text;
 }
 
 DetachedText::DetachedText(DetachedText&& other) noexcept

@@ -43,11 +43,11 @@ public:
     // Hands the pieces of one text to the sink it is given, from the start each time it runs.
     using TextSource = std::function<void(const PieceSink& sink)>;
     // Replaces the whole text by the 1252 text (lines separated by CR LF) that source hands over in
-    // pieces cut anywhere, otherwise as setText. source runs twice: once to size the text, once to
-    // load it, so no copy of the whole text is made. The text stays as it was until the new one is
-    // complete: whatever source throws, and running out of memory (EMemoCapacity), leave it so.
-    // expectedLength, when known (a file's size), lets the edit area make room for the text while
-    // source is sized on a thread of its own; source must then bear running on another thread.
+    // pieces cut anywhere, otherwise as setText; no copy of the whole text is made. The text stays
+    // as it was until the new one is complete: whatever source throws, and running out of memory
+    // (EMemoCapacity), leave it so. source runs twice, once to size the text and once to load it,
+    // unless expectedLength (a file's size, when known) is large: then it runs once, and the edit
+    // area makes room for the text from that length and the first piece.
     void loadText(const TextSource& source, qint64 expectedLength = 0);
     // Shows a text loaded apart from the view (DetachedLoader::load), as loadText ends; the text
     // is taken, so it shows once.
@@ -167,6 +167,8 @@ private:
     friend class DetachedLoader;
     // Loads as Memo::loadText does, into a document made through maker.
     static DetachedText load(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength);
+    // The same for a text of expectedLength bytes from the size on that a thread pays for.
+    static DetachedText loadInOnePass(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength);
 
     Scintilla::ILoader* loader_ = nullptr;
     std::vector<int> starts_;  // where each line starts, in characters
@@ -181,7 +183,7 @@ public:
     DetachedLoader(const DetachedLoader&) = delete;
     DetachedLoader& operator=(const DetachedLoader&) = delete;
 
-    // Throws as Memo::loadText does; source runs on the calling thread and one of its own.
+    // Throws as Memo::loadText does; source runs on the calling thread.
     DetachedText load(const Memo::TextSource& source, qint64 expectedLength);
 
 private:

@@ -572,8 +572,8 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
                 if (text[i] == '\r' && (cuts.empty() || cuts.back() < i + 1))
                     cuts.push_back(i + 1);
         std::sort(cuts.begin(), cuts.end());
-        // A large text is sized beside the making of its buffer, for the length told (right, far
-        // too small, or none).
+        // A large text is read once, into a buffer made for the length told (right, or far too
+        // small, so that it grows) and its first piece; without a length it is sized first.
         memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 4);
         QVERIFY2(memo.text() == text, qPrintable(QString::number(round)));
         QCOMPARE(memo.textLength(), length);
@@ -602,17 +602,23 @@ void TestMemo::failedLoadKeepsTheText()
     memo.setText("old\r\ntext");
     memo.setSelStart(5);
     memo.replaceSelection("\xE4");
-    for (int failingRun : {1, 2, 3, 4}) {
+    struct Failure {
+        qint64 expected;  // told a large length, the source runs once, into a document made at its first piece
+        int run;
+        bool beforeAnyPiece;
+    };
+    for (const Failure failure : {Failure{0, 1, false}, Failure{0, 2, false}, Failure{10000000, 1, false},
+             Failure{10000000, 1, true}}) {
         int run = 0;
-        // Told a large length, the text is sized on a thread of its own, which must pass on the failure.
-        const qint64 expected = failingRun > 2 ? 10000000 : 0;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, memo.loadText([&](const platform::Memo::PieceSink& sink) {
             ++run;
+            if (run == failure.run && failure.beforeAnyPiece)
+                throw std::runtime_error("read error");
             sink("new\r", 4);
-            if (run == (failingRun + 1) % 2 + 1)
+            if (run == failure.run)
                 throw std::runtime_error("read error");
             sink("\ntext", 5);
-        }, expected));
+        }, failure.expected));
         QCOMPARE(memo.text(), QByteArray("old\r\n\xE4text"));
         QCOMPARE(memo.lineStart(1), 5);
         QCOMPARE(memo.modified(), true);
