@@ -1576,18 +1576,18 @@ int Memo::Impl::shiftLines(int first, int last, LineShifter::Direction direction
     const long most = length + (right ? count : 0);
     if (most >= long(INT_MAX))
         throw EMemoCapacity();
-    // The lines keep their breaks, so each one's length changes by the blank alone; a line never
-    // starts between CR and LF, so a CR in front of the first one stands alone.
-    std::vector<int> lengths(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k)
-        lengths[std::size_t(k)] = chars_.start(first + k + 1) - chars_.start(first + k);
-    const bool afterLoneCr = from > 0 && sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(from - 1)) == '\r';
-    LineShifter shifter(direction, lengths.data(), count, afterLoneCr);
-    const HeldRuns runs = heldRuns();
     // Lines removed above the view scroll it up, and their return does not scroll it back.
     const long top = sci(Sci::SCI_GETFIRSTVISIBLELINE);
     const long xOffset = sci(Sci::SCI_GETXOFFSET);
+    const bool afterLoneCr = from > 0 && sci(Sci::SCI_GETCHARAT, static_cast<unsigned long>(from - 1)) == '\r';
+    const HeldRuns runs = heldRuns();
     try {
+        // The lines keep their breaks, so each one's length changes by the blank alone; a line
+        // never starts between CR and LF, so a CR in front of the first one stands alone.
+        std::vector<int> lengths(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k)
+            lengths[std::size_t(k)] = chars_.start(first + k + 1) - chars_.start(first + k);
+        LineShifter shifter(direction, lengths.data(), count, afterLoneCr);
         if ((to - from) * kRebuildShare >= length) {
             // Most of the text: a new document of the lines in front, the shifted ones and the
             // rest, made apart from the view, costs the control one insertion of the whole text
@@ -1646,18 +1646,17 @@ int Memo::Impl::shiftLines(int first, int last, LineShifter::Direction direction
             else
                 replaceLinesQuietly(first, count, from, to, shifted, lengths);
         }
+        sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+        sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+        sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(to + (right ? 1 : -1) * shifter.shifted()));
+        undo_.clear();
+        modified_ = true;
+        return shifter.shifted();
     } catch (const std::bad_alloc&) {
         throw EMemoCapacity();
     } catch (const std::system_error&) {  // no thread to be had
         throw EMemoCapacity();
     }
-    const long end = to + (right ? shifter.shifted() : -shifter.shifted());
-    sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
-    sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
-    sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    undo_.clear();
-    modified_ = true;
-    return shifter.shifted();
 }
 
 void Memo::deleteLine(int index)

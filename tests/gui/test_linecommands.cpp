@@ -1,13 +1,16 @@
 // The line commands on a bare edit area: texts, selections, results and the modified flag.
 #include "editor/linecommands.h"
+#include "platform/core/errors.h"
 #include "platform/core/linebreaks.h"
 #include "platform/editarea/memo.h"
 #include "testui.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QFile>
 #include <QScrollBar>
 #include <memory>
+#include <sys/resource.h>
 
 using Command = void (*)(platform::Memo&);
 Q_DECLARE_METATYPE(Command)
@@ -15,6 +18,30 @@ Q_DECLARE_METATYPE(Command)
 namespace {
 
 const QByteArray kLong(5000, 'x');
+
+// Lets the process map no more than `room` bytes beyond what it has mapped now, while it lasts.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t room)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        QFile status(QStringLiteral("/proc/self/status"));
+        rlim_t mapped = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    mapped = rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = mapped + room;
+        setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 }  // namespace
 
@@ -309,6 +336,37 @@ private slots:
                 QCOMPARE(memo->canUndo(), reference.canUndo());
             }
         }
+    }
+
+    // Without the memory for the shifted lines the text stays as it was, whether the shift would
+    // make a new document (every line) or replace the lines (two fifths of them).
+    void shiftWithoutMemoryKeepsText_data()
+    {
+        QTest::addColumn<int>("fifths");
+        QTest::newRow("new document") << 5;
+        QTest::newRow("lines replaced") << 2;
+    }
+    void shiftWithoutMemoryKeepsText()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator does not bear a limit of the address space");
+#endif
+        QFETCH(int, fifths);
+        const QByteArray text = QByteArray(" Zeile \xE4\r\n").repeated(3 << 20);
+        memo->setText(text);
+        const int lines = memo->lineCount();
+        const int last = lines * fifths / 5 - 1;
+        {
+            const AddressSpaceLimit limit(8 << 20);
+            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesRight(0, last));
+            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesLeft(0, last));
+        }
+        QVERIFY(memo->text() == text);
+        QCOMPARE(memo->lineCount(), lines);
+        QCOMPARE(memo->lineStart(lines - 1), int(text.size()) - 10);
+        QVERIFY(!memo->modified());
+        QCOMPARE(memo->shiftLinesLeft(0, last), last + 1);
+        QCOMPARE(memo->textLength(), int(text.size()) - last - 1);
     }
 
     // The typing limit does not cut a command: every line gets its blank.
