@@ -3,6 +3,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/latinblocks.h"
 #include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/linestarts.h"
@@ -323,19 +324,6 @@ void ImageSize::feed(const char* data, qsizetype length)
     }
 }
 
-// Each byte below 0x80 (then followed by a byte of no account) and from 0xA0 on, as the two bytes
-// its UTF-8 image starts with.
-constexpr std::array<std::array<char, 2>, 256> kTwoByteImages = [] {
-    std::array<std::array<char, 2>, 256> images{};
-    for (int b = 0; b < 256; ++b) {
-        if (b < 0x80)
-            images[std::size_t(b)] = {char(b), 0};
-        else if (b >= 0xA0)
-            images[std::size_t(b)] = {char(0xC0 | (b >> 6)), char(0x80 | (b & 0x3F))};
-    }
-    return images;
-}();
-
 // Converts a 1252 text, handed over in pieces, to UTF-8 and notes where its lines start, in one
 // pass: the starts, in characters, are appended to a list that begins with 0.
 class ImageWriter {
@@ -380,11 +368,12 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
         o += utf8.length;
     };
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
-    // byte by byte through the table, without a branch on each byte; the lines start behind each
-    // LF and each CR the next byte is no LF of, read off the block's masks.
+    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one without
+    // bytes 0x80-0x9F by the block writer, any other byte by byte through the table; the lines
+    // start behind each LF and each CR the next byte is no LF of, read off the block's masks.
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
+    static const platform::LatinBlockWriter writeLatin = platform::latinBlockWriter();
     while (end - p >= 17) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -399,11 +388,7 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
             o += 16;
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)) == 0) {
-            // Bytes of 0xA0 and above only, each two bytes: where each goes follows from the mask.
-            for (int k = 0; k < 16; ++k) {
-                std::memcpy(o, kTwoByteImages[p[k]].data(), 2);
-                o += 1 + ((high >> k) & 1);
-            }
+            o = writeLatin(p, o);  // no byte 0x80-0x9F: every image is one or two bytes
         } else {
             for (int half = 0; half < 16; half += 8) {
                 if (((high >> half) & 0xFF) == 0) {
