@@ -1431,18 +1431,26 @@ void Memo::translateText(const ByteTable& table)
     // The runs stay where they are: the shown document is not touched until the new one is there.
     const Impl::HeldRuns runs = d->heldRuns();
     const long length = runs[1].end;
-    // The exact size of the result first, piece by piece: a document buffer that grows is copied.
-    long size = 0;
+    // The new document's room, from the share of longer or shorter images the first piece has
+    // and a little more; a text that needs more makes Scintilla grow the buffer.
+    long firstBytes = 0;
+    long firstImage = 0;
     Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-        size += long(utf8ThroughTableLength(data, count, table));
-        return true;
+        firstBytes = long(count);
+        firstImage = long(utf8ThroughTableLength(data, count, table));
+        return false;
     });
-    if (size >= long(INT_MAX))
-        throw EMemoCapacity();
-    d->load(size, [&](PieceQueue& queue) {
+    const double ratio = firstBytes > 0 ? double(firstImage) / double(firstBytes) : 1.0;
+    const long room = long(std::min(double(length) * ratio * (1.0 + 1.0 / 64) + 4096, double(INT_MAX - 1 - kTypingRoom)));
+    qint64 imageBytes = 0;
+    d->load(room, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
             char* const image = queue.buffer();
-            queue.submit(utf8ThroughTable(data, count, table, image));
+            const std::size_t written = utf8ThroughTable(data, count, table, image);
+            imageBytes += qint64(written);
+            if (imageBytes >= qint64(INT_MAX))
+                throw EMemoCapacity();
+            queue.submit(written);
             return true;
         });
     });

@@ -645,7 +645,10 @@ void TestMemo::translateTextMapsEveryCharacter()
             table[std::size_t(c)] = c == '\r' || c == '\n' ? static_cast<unsigned char>(c) : 0x80;
         return table;
     }();
-    const QByteArray original = mixedText(700000);
+    // The new document's room is reckoned from the first piece: a text whose first piece is plain
+    // ASCII and whose rest grows needs more, and still comes out whole.
+    const QByteArray skewed = QByteArray(300000, 'a') + "\r\n" + QByteArray(400000, '\xE4') + "\r\nz";
+    for (const QByteArray& original : {mixedText(700000), skewed})
     for (const platform::ByteTable* table : {&platform::kOemToAnsi, &platform::kAnsiToOem, &toEuro}) {
         for (const bool modified : {false, true}) {
             Memo memo;
