@@ -83,18 +83,21 @@ constexpr int kStrikeIndicator = 8;
 // characters from the start of the text up to the change, which makes every keystroke near the end
 // of a large text cost as much as reading all of it.
 constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
-// Large texts are converted and handed over in pieces of this many bytes: small enough to stay in
-// the processor's cache between the conversion and its use, large enough to make the calls few.
+// The held text is read in pieces of this many bytes: small enough to stay in the processor's
+// cache between the conversion and its use, large enough to make the calls few.
 constexpr long kPieceBytes = 1L << 18;
 // Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
 constexpr long kTypingRoom = 1L << 16;
 
-// Room for the UTF-8 image of one piece of kPieceBytes 1252 bytes, with the sixteen bytes a
+// A text being loaded goes to Scintilla's thread in pieces of up to this many bytes: every hand-over
+// between the threads costs a wake-up, and the pieces still stay in the shared cache.
+constexpr long kLoadPieceBytes = 1L << 20;
+// Room for the UTF-8 image of one piece of kLoadPieceBytes 1252 bytes, with the sixteen bytes a
 // conversion may store beyond it.
-constexpr std::size_t kImageBytes = std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16;
+constexpr std::size_t kImageBytes = std::size_t(kLoadPieceBytes) * kMaxUtf8PerCp1252 + 16;
 // Texts from this size on are handed to the document by a thread of their own, while the next
 // piece is made: for smaller ones starting the thread costs more than it saves.
-constexpr long kBackgroundBytes = 4 * kPieceBytes;
+constexpr long kBackgroundBytes = 2 * kLoadPieceBytes;
 
 // Takes the pieces of a new document's UTF-8 in two buffers: while one is filled, Scintilla adds
 // the other to the document (on a thread of its own for a large text; the document is apart from
@@ -1228,8 +1231,8 @@ DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
                     throw EMemoCapacity();
-                for (qsizetype at = 0; at < length; at += kPieceBytes) {
-                    const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+                for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
+                    const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
                     char* const image = queue.buffer();
                     queue.submit(writer.write(data + at, count, image));
                 }
@@ -1270,8 +1273,8 @@ DetachedText DetachedText::loadInOnePass(QsciScintillaBase& maker, const Memo::T
         }
         if (writer.chars() + length >= qint64(INT_MAX))
             throw EMemoCapacity();
-        for (qsizetype at = 0; at < length; at += kPieceBytes) {
-            const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+        for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
+            const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
             char* const image = queue->buffer();
             const std::size_t written = writer.write(data + at, count, image);
             imageBytes += qint64(written);

@@ -558,7 +558,7 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
     const char alphabet[] = {'a', ' ', '\r', '\n', '\0', char(0xE4), char(0x80), char(0x9F), char(0xFF)};
     Memo memo;
     for (int round = 0; round < 400; ++round) {
-        const int length = round < 390 ? int(random() % 70) : 300000 + int(random() % 300000);
+        const int length = round < 390 ? int(random() % 70) : 4500000 + int(random() % 1500000);
         QByteArray text(length, Qt::Uninitialized);
         for (char& c : text)
             c = round % 3 == 0 && random() % 4 != 0 ? 'x' : alphabet[random() % sizeof alphabet];
@@ -574,7 +574,7 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
         std::sort(cuts.begin(), cuts.end());
         // A large text is read once, into a buffer made for the length told (right, or far too
         // small, so that it grows) and its first piece; without a length it is sized first.
-        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 4);
+        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 2);
         QVERIFY2(memo.text() == text, qPrintable(QString::number(round)));
         QCOMPARE(memo.textLength(), length);
         QCOMPARE(memo.modified(), false);
