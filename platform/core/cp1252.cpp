@@ -275,9 +275,18 @@ std::size_t throughTable(const char* in, std::size_t length, const ByteTable& ta
             if (i >= length)
                 break;
         }
-        char32_t cp;
-        i += decodeOne(u, i, length, cp);
-        const Utf8Image& image = images[static_cast<unsigned char>(toByteOrQuestion(cp))];
+        // Most characters beyond ASCII are U+00A0-U+00FF, the 1252 bytes of the same value.
+        unsigned char byte;
+        const unsigned char lead = u[i];
+        if ((lead & 0xFE) == 0xC2 && i + 1 < length && u[i + 1] >= (lead == 0xC2 ? 0xA0 : 0x80) && u[i + 1] < 0xC0) {
+            byte = static_cast<unsigned char>(((lead & 1) << 6) | u[i + 1]);
+            i += 2;
+        } else {
+            char32_t cp;
+            i += decodeOne(u, i, length, cp);
+            byte = static_cast<unsigned char>(toByteOrQuestion(cp));
+        }
+        const Utf8Image& image = images[byte];
         if (out) {
             out[written] = image.bytes[0];
             out[written + 1] = image.bytes[1];

@@ -1,13 +1,20 @@
-// Large blocks come with their pages already mapped in, by several threads at once.
+// Large blocks are mappings of their own: mapped in by several threads at once, and left out of
+// the copies of the process that fork makes.
 //
 // The edit area's text buffers are blocks of up to a few hundred megabytes that Scintilla fills
 // with zeros the moment it has them. Filled on one thread, every 4 KiB page of such a block costs
 // a page fault taken one after the other, and for a text of 100 MB that is most of the time an
 // opening takes before the first character can go in. The kernel maps the pages of one block on
 // several processors at the same time, so the global allocation function maps a large block in
-// with a few threads before it hands it out; the zeros Scintilla then writes go to memory that is
-// there. Smaller blocks are allocated as before. Sanitizer builds keep their own allocator.
+// with a few threads before it hands it out.
+//
+// A fork (the session bus's start, a tool being started) marks every page of the process
+// copy-on-write, so that the next write to each page of such a block faults again. A child never
+// touches the text before it runs its program, so large blocks are not passed on to it.
+//
+// Smaller blocks are malloc's as before, and sanitizer builds keep their own allocator.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -20,7 +27,8 @@
 
 namespace {
 
-// Blocks from this size on are mapped in ahead; below it the threads would cost more than they save.
+// Blocks from this size on are mappings of their own; below it the threads would cost more than
+// they save.
 constexpr std::size_t kLargeBlock = std::size_t(16) << 20;
 // Each thread maps at least this much.
 constexpr std::size_t kSliceBytes = std::size_t(8) << 20;
@@ -30,6 +38,12 @@ constexpr unsigned kMaxThreads = 4;
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
 #endif
 
+std::size_t pageSize()
+{
+    static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
 void mapIn(char* from, char* to)
 {
     if (from >= to)
@@ -37,51 +51,104 @@ void mapIn(char* from, char* to)
     if (madvise(from, std::size_t(to - from), MADV_POPULATE_WRITE) == 0)
         return;
     // An older kernel: one write a page does the same. The block's content is not yet anyone's.
-    static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    for (volatile char* p = from; p < to; p += page)
+    for (volatile char* p = from; p < to; p += pageSize())
         *p = 0;
 }
 
-void mapInParallel(void* block, std::size_t size)
+void mapInParallel(char* block, std::size_t size)
 {
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    char* const begin = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1));
-    char* const end = static_cast<char*>(block) + size;
-    if (begin >= end)
-        return;
-    const std::size_t bytes = std::size_t(end - begin);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads = unsigned(std::clamp<std::size_t>(bytes / kSliceBytes, 1, std::min(kMaxThreads, cores)));
-    const std::size_t slice = (bytes / threads + page - 1) & ~std::size_t(page - 1);
+    const auto threads = unsigned(std::clamp<std::size_t>(size / kSliceBytes, 1, std::min(kMaxThreads, cores)));
+    const std::size_t slice = (size / threads + pageSize() - 1) & ~(pageSize() - 1);
     std::thread helpers[kMaxThreads - 1];
     unsigned started = 0;
-    char* from = begin;
+    char* from = block;
     try {
         for (; started + 1 < threads; ++started, from += slice)
             helpers[started] = std::thread(mapIn, from, from + slice);
     } catch (const std::system_error&) {
         // No thread to be had: this one maps the rest.
     }
-    mapIn(from, end);
+    mapIn(from, block + size);
     for (unsigned k = 0; k < started; ++k)
         helpers[k].join();
+}
+
+// The large blocks handed out, so that the release function can tell them from malloc's. A block
+// asked for while every slot is taken comes from malloc.
+struct LargeBlock {
+    std::atomic<bool> taken{false};
+    std::atomic<void*> start{nullptr};
+    std::size_t length = 0;
+};
+constexpr int kSlots = 64;
+LargeBlock largeBlocks[kSlots];
+std::atomic<int> liveLargeBlocks{0};
+
+void* newLargeBlock(std::size_t size)
+{
+    const std::size_t length = (size + pageSize() - 1) & ~(pageSize() - 1);
+    for (LargeBlock& slot : largeBlocks) {
+        if (slot.taken.exchange(true, std::memory_order_acquire))
+            continue;
+        void* const block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            slot.taken.store(false, std::memory_order_release);
+            return nullptr;
+        }
+        madvise(block, length, MADV_DONTFORK);
+        mapInParallel(static_cast<char*>(block), length);
+        slot.length = length;
+        liveLargeBlocks.fetch_add(1, std::memory_order_relaxed);
+        slot.start.store(block, std::memory_order_release);
+        return block;
+    }
+    return nullptr;
+}
+
+bool deleteLargeBlock(void* block)
+{
+    for (LargeBlock& slot : largeBlocks) {
+        if (slot.start.load(std::memory_order_acquire) != block)
+            continue;
+        const std::size_t length = slot.length;
+        slot.start.store(nullptr, std::memory_order_relaxed);
+        liveLargeBlocks.fetch_sub(1, std::memory_order_relaxed);
+        slot.taken.store(false, std::memory_order_release);
+        munmap(block, length);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void* operator new(std::size_t size)
 {
-    for (;;) {
-        if (void* block = std::malloc(size == 0 ? 1 : size)) {
-            if (size >= kLargeBlock)
-                mapInParallel(block, size);
+    if (size >= kLargeBlock)
+        if (void* block = newLargeBlock(size))
             return block;
-        }
+    for (;;) {
+        if (void* block = std::malloc(size == 0 ? 1 : size))
+            return block;
         const std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();
         handler();
     }
+}
+
+// The library's other release functions (for arrays, nothrow) come here.
+void operator delete(void* block) noexcept
+{
+    if (block && liveLargeBlocks.load(std::memory_order_relaxed) > 0 && deleteLargeBlock(block))
+        return;
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    operator delete(block);
 }
 
 #endif

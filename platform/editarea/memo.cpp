@@ -3,6 +3,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/errors.h"
+#include "platform/core/latinblocks.h"
 #include "platform/core/linebreaks.h"
 #include "platform/editarea/editkeys.h"
 #include "platform/editarea/lineshift.h"
@@ -83,8 +84,8 @@ constexpr int kStrikeIndicator = 8;
 // characters from the start of the text up to the change, which makes every keystroke near the end
 // of a large text cost as much as reading all of it.
 constexpr int kModificationMask = Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
-// Large texts are converted and handed over in pieces of this many bytes: small enough to stay in
-// the processor's cache between the conversion and its use, large enough to make the calls few.
+// The held text is read in pieces of this many bytes: small enough to stay in the processor's
+// cache between the conversion and its use, large enough to make the calls few.
 constexpr long kPieceBytes = 1L << 18;
 // A shift of lines that covers at least the share 1 / kRebuildShare of the text's bytes makes a
 // new document instead of replacing the lines.
@@ -92,12 +93,15 @@ constexpr long kRebuildShare = 2;
 // Room a loaded document keeps for typing: Scintilla copies its whole buffer when the room is used up.
 constexpr long kTypingRoom = 1L << 16;
 
-// Room for the UTF-8 image of one piece of kPieceBytes 1252 bytes, with the sixteen bytes a
+// A text being loaded goes to Scintilla's thread in pieces of up to this many bytes: every hand-over
+// between the threads costs a wake-up, and the pieces still stay in the shared cache.
+constexpr long kLoadPieceBytes = 1L << 20;
+// Room for the UTF-8 image of one piece of kLoadPieceBytes 1252 bytes, with the sixteen bytes a
 // conversion may store beyond it.
-constexpr std::size_t kImageBytes = std::size_t(kPieceBytes) * kMaxUtf8PerCp1252 + 16;
+constexpr std::size_t kImageBytes = std::size_t(kLoadPieceBytes) * kMaxUtf8PerCp1252 + 16;
 // Texts from this size on are handed to the document by a thread of their own, while the next
 // piece is made: for smaller ones starting the thread costs more than it saves.
-constexpr long kBackgroundBytes = 4 * kPieceBytes;
+constexpr long kBackgroundBytes = 2 * kLoadPieceBytes;
 
 // Takes the pieces of a new document's UTF-8 in two buffers: while one is filled, Scintilla adds
 // the other to the document (on a thread of its own for a large text; the document is apart from
@@ -327,19 +331,6 @@ void ImageSize::feed(const char* data, qsizetype length)
     }
 }
 
-// Each byte below 0x80 (then followed by a byte of no account) and from 0xA0 on, as the two bytes
-// its UTF-8 image starts with.
-constexpr std::array<std::array<char, 2>, 256> kTwoByteImages = [] {
-    std::array<std::array<char, 2>, 256> images{};
-    for (int b = 0; b < 256; ++b) {
-        if (b < 0x80)
-            images[std::size_t(b)] = {char(b), 0};
-        else if (b >= 0xA0)
-            images[std::size_t(b)] = {char(0xC0 | (b >> 6)), char(0x80 | (b & 0x3F))};
-    }
-    return images;
-}();
-
 // Converts a 1252 text, handed over in pieces, to UTF-8 and notes where its lines start, in one
 // pass: the starts, in characters, are appended to a list that begins with 0.
 class ImageWriter {
@@ -384,11 +375,12 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
         o += utf8.length;
     };
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one with them
-    // byte by byte through the table, without a branch on each byte; the lines start behind each
-    // LF and each CR the next byte is no LF of, read off the block's masks.
+    // Sixteen bytes at a time: a block without bytes above 0x7F is stored as it is, one without
+    // bytes 0x80-0x9F by the block writer, any other byte by byte through the table; the lines
+    // start behind each LF and each CR the next byte is no LF of, read off the block's masks.
     const __m128i c1Mask = _mm_set1_epi8(char(0xE0));
     const __m128i c1 = _mm_set1_epi8(char(0x80));
+    static const platform::LatinBlockWriter writeLatin = platform::latinBlockWriter();
     while (end - p >= 17) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -403,11 +395,7 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
             o += 16;
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, c1Mask), c1)) == 0) {
-            // Bytes of 0xA0 and above only, each two bytes: where each goes follows from the mask.
-            for (int k = 0; k < 16; ++k) {
-                std::memcpy(o, kTwoByteImages[p[k]].data(), 2);
-                o += 1 + ((high >> k) & 1);
-            }
+            o = writeLatin(p, o);  // no byte 0x80-0x9F: every image is one or two bytes
         } else {
             for (int half = 0; half < 16; half += 8) {
                 if (((high >> half) & 0xFF) == 0) {
@@ -1249,8 +1237,8 @@ DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
                     throw EMemoCapacity();
-                for (qsizetype at = 0; at < length; at += kPieceBytes) {
-                    const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+                for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
+                    const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
                     char* const image = queue.buffer();
                     queue.submit(writer.write(data + at, count, image));
                 }
@@ -1291,8 +1279,8 @@ DetachedText DetachedText::loadInOnePass(QsciScintillaBase& maker, const Memo::T
         }
         if (writer.chars() + length >= qint64(INT_MAX))
             throw EMemoCapacity();
-        for (qsizetype at = 0; at < length; at += kPieceBytes) {
-            const auto count = std::size_t(std::min<qsizetype>(kPieceBytes, length - at));
+        for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
+            const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
             char* const image = queue->buffer();
             const std::size_t written = writer.write(data + at, count, image);
             imageBytes += qint64(written);
@@ -1452,18 +1440,26 @@ void Memo::translateText(const ByteTable& table)
     // The runs stay where they are: the shown document is not touched until the new one is there.
     const Impl::HeldRuns runs = d->heldRuns();
     const long length = runs[1].end;
-    // The exact size of the result first, piece by piece: a document buffer that grows is copied.
-    long size = 0;
+    // The new document's room, from the share of longer or shorter images the first piece has
+    // and a little more; a text that needs more makes Scintilla grow the buffer.
+    long firstBytes = 0;
+    long firstImage = 0;
     Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
-        size += long(utf8ThroughTableLength(data, count, table));
-        return true;
+        firstBytes = long(count);
+        firstImage = long(utf8ThroughTableLength(data, count, table));
+        return false;
     });
-    if (size >= long(INT_MAX))
-        throw EMemoCapacity();
-    d->load(size, [&](PieceQueue& queue) {
+    const double ratio = firstBytes > 0 ? double(firstImage) / double(firstBytes) : 1.0;
+    const long room = long(std::min(double(length) * ratio * (1.0 + 1.0 / 64) + 4096, double(INT_MAX - 1 - kTypingRoom)));
+    qint64 imageBytes = 0;
+    d->load(room, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
             char* const image = queue.buffer();
-            queue.submit(utf8ThroughTable(data, count, table, image));
+            const std::size_t written = utf8ThroughTable(data, count, table, image);
+            imageBytes += qint64(written);
+            if (imageBytes >= qint64(INT_MAX))
+                throw EMemoCapacity();
+            queue.submit(written);
             return true;
         });
     });

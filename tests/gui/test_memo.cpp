@@ -558,7 +558,7 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
     const char alphabet[] = {'a', ' ', '\r', '\n', '\0', char(0xE4), char(0x80), char(0x9F), char(0xFF)};
     Memo memo;
     for (int round = 0; round < 400; ++round) {
-        const int length = round < 390 ? int(random() % 70) : 300000 + int(random() % 300000);
+        const int length = round < 390 ? int(random() % 70) : 4500000 + int(random() % 1500000);
         QByteArray text(length, Qt::Uninitialized);
         for (char& c : text)
             c = round % 3 == 0 && random() % 4 != 0 ? 'x' : alphabet[random() % sizeof alphabet];
@@ -574,7 +574,7 @@ void TestMemo::textsLoadInPiecesCutAnywhere()
         std::sort(cuts.begin(), cuts.end());
         // A large text is read once, into a buffer made for the length told (right, or far too
         // small, so that it grows) and its first piece; without a length it is sized first.
-        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 4);
+        memo.loadText(piecesOf(text, cuts), length < 1000 ? 0 : round % 3 == 0 ? length : length / 2);
         QVERIFY2(memo.text() == text, qPrintable(QString::number(round)));
         QCOMPARE(memo.textLength(), length);
         QCOMPARE(memo.modified(), false);
@@ -645,7 +645,10 @@ void TestMemo::translateTextMapsEveryCharacter()
             table[std::size_t(c)] = c == '\r' || c == '\n' ? static_cast<unsigned char>(c) : 0x80;
         return table;
     }();
-    const QByteArray original = mixedText(700000);
+    // The new document's room is reckoned from the first piece: a text whose first piece is plain
+    // ASCII and whose rest grows needs more, and still comes out whole.
+    const QByteArray skewed = QByteArray(300000, 'a') + "\r\n" + QByteArray(400000, '\xE4') + "\r\nz";
+    for (const QByteArray& original : {mixedText(700000), skewed})
     for (const platform::ByteTable* table : {&platform::kOemToAnsi, &platform::kAnsiToOem, &toEuro}) {
         for (const bool modified : {false, true}) {
             Memo memo;

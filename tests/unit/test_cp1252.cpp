@@ -146,7 +146,10 @@ TEST(Cp1252, Utf8ThroughTableIsTheConversionsRoundTheTable)
     QByteArray every;
     for (int b = 0; b < 256; ++b)
         every += QByteArray(b % 19, 'a') + char(b);
-    const QByteArray texts[] = {cp1252ToUtf8(every), QByteArray("\xe2\x82" "a\x80z\xc3"), QByteArray(37, 'q'),
+    // Two-byte sequences at the edges of U+0080-U+00FF, C1 code points 1252 has and has not, and
+    // leads without their continuation.
+    const QByteArray twoBytes("\xc2\x80\xc2\x81\xc2\x9f\xc2\xa0\xc2\xbf\xc3\x80\xc3\xbf\xc2" "A\xc3\xc3\xa4\xc2\xc0");
+    const QByteArray texts[] = {cp1252ToUtf8(every), QByteArray("\xe2\x82" "a\x80z\xc3"), twoBytes, QByteArray(37, 'q'),
                                 QByteArray()};
     const ByteTable* const tables[] = {&identity, &reversed, &toEuro, &kOemToAnsi, &kAnsiToOem};
     for (const ByteTable* table : tables) {

@@ -1,9 +1,12 @@
-// Large blocks are handed out with their pages mapped in.
+// Large blocks are handed out with their pages mapped in, and are not passed on to forked children.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <cstring>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,4 +42,32 @@ TEST(LargeBlocks, ComeWithTheirPagesMappedIn)
         std::size_t pages = 0;
         EXPECT_EQ(residentPages(block.get(), size, pages), pages) << size;
     }
+}
+
+TEST(LargeBlocks, AreNotPassedOnToAForkedChild)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is used";
+#endif
+    const std::size_t largeSize = std::size_t(16) << 20;
+    const std::unique_ptr<char[]> large(new char[largeSize]);
+    const std::unique_ptr<char[]> small(new char[4096]);
+    std::memset(large.get(), 'L', largeSize);
+    std::memset(small.get(), 's', 4096);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child: the small block is there as it was, the large one is not mapped at all.
+        unsigned char state = 0;
+        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        void* const inside = reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(large.get()) + page) & ~(page - 1));
+        const bool largeGone = mincore(inside, 1, &state) != 0 && errno == ENOMEM;
+        _exit(small[4095] == 's' && largeGone ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The parent's block is untouched by the fork.
+    EXPECT_EQ(large[0], 'L');
+    EXPECT_EQ(large[largeSize - 1], 'L');
 }
