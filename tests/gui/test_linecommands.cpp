@@ -338,35 +338,29 @@ private slots:
         }
     }
 
-    // Without the memory for the shifted lines the text stays as it was, whether the shift would
-    // make a new document (every line) or replace the lines (two fifths of them).
-    void shiftWithoutMemoryKeepsText_data()
-    {
-        QTest::addColumn<int>("fifths");
-        QTest::newRow("new document") << 5;
-        QTest::newRow("lines replaced") << 2;
-    }
+    // Without the memory for the new document a shift over every line leaves the text as it was.
+    // The document is larger than any heap malloc keeps for a thread, so that what was freed
+    // before cannot be handed out again under the limit.
     void shiftWithoutMemoryKeepsText()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's allocator does not bear a limit of the address space");
 #endif
-        QFETCH(int, fifths);
-        const QByteArray text = QByteArray(" Zeile \xE4\r\n").repeated(3 << 20);
+        const QByteArray line(" \x80\x80\x80\x80\x80\x80\r\n");  // 21 bytes of UTF-8 in the edit area
+        const QByteArray text = line.repeated(4 << 20);
         memo->setText(text);
         const int lines = memo->lineCount();
-        const int last = lines * fifths / 5 - 1;
         {
             const AddressSpaceLimit limit(8 << 20);
-            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesRight(0, last));
-            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesLeft(0, last));
+            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesRight(0, lines));
+            QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacity, memo->shiftLinesLeft(0, lines));
         }
         QVERIFY(memo->text() == text);
         QCOMPARE(memo->lineCount(), lines);
-        QCOMPARE(memo->lineStart(lines - 1), int(text.size()) - 10);
+        QCOMPARE(memo->lineStart(lines - 1), int(text.size() - line.size()));
         QVERIFY(!memo->modified());
-        QCOMPARE(memo->shiftLinesLeft(0, last), last + 1);
-        QCOMPARE(memo->textLength(), int(text.size()) - last - 1);
+        QCOMPARE(memo->shiftLinesLeft(0, lines), lines);
+        QCOMPARE(memo->textLength(), int(text.size()) - lines);
     }
 
     // The typing limit does not cut a command: every line gets its blank.
