@@ -22,6 +22,19 @@ constexpr char16_t kHigh[32] = {
 };
 // clang-format on
 
+// The byte of each code point up to the highest 1252 has (U+2122), or -1 where it has none.
+constexpr char32_t kHighestCodePoint = 0x2122;
+constexpr std::array<std::int16_t, kHighestCodePoint + 1> makeBytesOfCodePoints()
+{
+    std::array<std::int16_t, kHighestCodePoint + 1> bytes{};
+    for (char32_t cp = 0; cp <= kHighestCodePoint; ++cp)
+        bytes[cp] = std::int16_t(cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) ? int(cp) : -1);
+    for (int i = 0; i < 32; ++i)
+        bytes[kHigh[i]] = std::int16_t(0x80 + i);
+    return bytes;
+}
+constexpr std::array<std::int16_t, kHighestCodePoint + 1> kBytesOfCodePoints = makeBytesOfCodePoints();
+
 constexpr std::array<Utf8Image, 256> makeImages()
 {
     std::array<Utf8Image, 256> images{};
@@ -144,19 +157,7 @@ char16_t cp1252ToUnicode(unsigned char byte)
 
 int unicodeToCp1252(char32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return int(cp);
-    switch (cp) {
-    case 0x81: case 0x8D: case 0x8F: case 0x90: case 0x9D:
-        return int(cp);
-    default:
-        break;
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == cp && cp > 0xFF)
-            return 0x80 + i;
-    }
-    return -1;
+    return cp <= kHighestCodePoint ? kBytesOfCodePoints[cp] : -1;
 }
 
 QString cp1252ToQString(const QByteArray& bytes)

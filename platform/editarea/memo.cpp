@@ -547,10 +547,11 @@ public:
     // Valid until the document changes; the runs meet where no UTF-8 sequence is split.
     HeldRuns heldRuns() const;
     // Hands read(data, length) consecutive pieces of the bytes [from, to) of the runs, in order or
-    // backwards, each at most kPieceBytes long and cut where no sequence is split, until read
+    // backwards, each at most pieceBytes long and cut where no sequence is split, until read
     // answers false. from and to are character boundaries.
     template <typename Read>
-    static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read);
+    static void forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read,
+        long pieceBytes = kPieceBytes);
     int sciLineCount() const { return int(sci(Sci::SCI_GETLINECOUNT)); }
     int totalChars() { return settledLineStarts().length(); }
     long lineStartByte(int line) const { return sci(Sci::SCI_POSITIONFROMLINE, line); }
@@ -883,7 +884,7 @@ Memo::Impl::HeldRuns Memo::Impl::heldRuns() const
 }
 
 template <typename Read>
-void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read)
+void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool backwards, Read&& read, long pieceBytes)
 {
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const HeldRun& run = runs[backwards ? runs.size() - 1 - k : k];
@@ -892,12 +893,12 @@ void Memo::Impl::forEachPiece(const HeldRuns& runs, long from, long to, bool bac
         long end = std::min(to, run.end);
         while (begin < end) {
             if (backwards) {
-                const long start = end - begin > kPieceBytes ? cutBefore(end - kPieceBytes, begin, byteAt) : begin;
+                const long start = end - begin > pieceBytes ? cutBefore(end - pieceBytes, begin, byteAt) : begin;
                 if (!read(run.data + (start - run.begin), std::size_t(end - start)))
                     return;
                 end = start;
             } else {
-                const long stop = end - begin > kPieceBytes ? cutBefore(begin + kPieceBytes, begin, byteAt) : end;
+                const long stop = end - begin > pieceBytes ? cutBefore(begin + pieceBytes, begin, byteAt) : end;
                 if (!read(run.data + (begin - run.begin), std::size_t(stop - begin)))
                     return;
                 begin = stop;
@@ -1461,7 +1462,7 @@ void Memo::translateText(const ByteTable& table)
                 throw EMemoCapacity();
             queue.submit(written);
             return true;
-        });
+        }, kLoadPieceBytes);
     });
     if (!keepsLineBreaks(table))
         d->indexLines();

@@ -40,6 +40,10 @@ TEST(Cp1252, EveryByteRoundTrips)
 {
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(unicodeToCp1252(cp1252ToUnicode(static_cast<unsigned char>(b))), b);
+    // Every other code point has no byte: the C1 ones 1252 gave letters, U+0100 and the ones
+    // beside the highest 1252 has.
+    for (char32_t cp : {0x80u, 0x9Fu, 0x100u, 0x2012u, 0x2121u, 0x2123u, 0xFFFDu, 0x10000u})
+        EXPECT_EQ(unicodeToCp1252(cp), -1) << cp;
 
     const QByteArray bytes = allBytes();
     EXPECT_EQ(qStringToCp1252(cp1252ToQString(bytes)), bytes);
