@@ -427,21 +427,6 @@ std::size_t ImageWriter::write(const char* data, std::size_t length, char* out)
     return std::size_t(o - out);
 }
 
-// The UTF-8 image of a 1252 text and the starts of its lines, followed by its length.
-QByteArray imageOf(const QByteArray& text, std::vector<int>& starts)
-{
-    ImageSize size;
-    size.feed(text.constData(), text.size());
-    size.finish();
-    starts.reserve(std::size_t(size.breaks) + 2);
-    ImageWriter writer(starts);
-    QByteArray image(qsizetype(size.utf8) + 16, Qt::Uninitialized);
-    image.resize(qsizetype(writer.write(text.constData(), std::size_t(text.size()), image.data())));
-    writer.finish();
-    return image;
-}
-
-
 // True for key text that is entered as characters: printable text, and the Tab character that
 // Ctrl+I carries.
 bool isTypedText(const QString& text, Qt::KeyboardModifiers modifiers)
@@ -1497,53 +1482,6 @@ void Memo::replaceLine(int index, const QByteArray& text)
         return;
     const long end =
         d->replaceQuietly(index, d->lineStartByte(index), d->sci(Sci::SCI_GETLINEENDPOSITION, index), cp1252ToUtf8(text));
-    d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
-    d->settledUndo().clear();
-    d->settleAndSetModified(true);
-}
-
-QByteArray Memo::lines(int first, int last) const
-{
-    last = std::min(last, d->sciLineCount() - 1);
-    if (first < 0 || first > last)
-        return QByteArray();
-    return d->bytesAt(d->lineStartByte(first), d->sci(Sci::SCI_GETLINEENDPOSITION, last));
-}
-
-void Memo::replaceLines(int first, int last, const QByteArray& text)
-{
-    if (first < 0 || first > last || last >= d->sciLineCount())
-        return;
-    const long from = d->lineStartByte(first);
-    const long to = d->sci(Sci::SCI_GETLINEENDPOSITION, last);
-    // Scintilla removes the old lines before it inserts the new ones: room for them is made
-    // first, so that running out of memory cannot leave the lines removed.
-    std::vector<int> starts;
-    const QByteArray utf8 = imageOf(text, starts);
-    const long needed = d->sci(Sci::SCI_GETLENGTH) - (to - from) + long(utf8.size());
-    if (needed >= long(INT_MAX))
-        throw EMemoCapacity();
-    d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    d->sci(Sci::SCI_ALLOCATE, static_cast<unsigned long>(needed + kTypingRoom));
-    if (d->sci(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) {
-        d->sci(Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-        throw EMemoCapacity();
-    }
-    // Lines removed above the view scroll it up, and their return does not scroll it back.
-    const long top = d->sci(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long xOffset = d->sci(Sci::SCI_GETXOFFSET);
-    // A text that cannot join a break beside it brings its own lines, one byte one character.
-    std::vector<int> lengths;
-    if (!text.startsWith('\n') && !text.endsWith('\r')) {
-        lengths.resize(starts.size() - 1);
-        for (std::size_t k = 0; k < lengths.size(); ++k)
-            lengths[k] = starts[k + 1] - starts[k];
-        lengths.back() += int(d->lineEndWithBreakByte(last) - to);  // the last line keeps its break
-    }
-    const long end = lengths.empty() ? d->replaceQuietly(first, from, to, utf8)
-                                     : d->replaceLinesQuietly(first, last - first + 1, from, to, utf8, lengths);
-    d->sci(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
-    d->sci(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
     d->sci(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
     d->settledUndo().clear();
     d->settleAndSetModified(true);

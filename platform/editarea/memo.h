@@ -85,16 +85,12 @@ public:
     // Replaces a line's characters, its break stays; caret at the end of the new text; sets the
     // modified flag; cannot be undone (empties the undo step). The size limit does not cut it.
     void replaceLine(int index, const QByteArray& text);
-    // The characters of lines first to last and the breaks between them (not the last one's);
-    // lines beyond the text are left out.
-    QByteArray lines(int first, int last) const;
-    // Replaces what lines(first, last) reads by text in one change, the last line's break stays;
-    // otherwise as replaceLine, and the view stays where it was. Without the memory for it the
-    // text stays as it was (EMemoCapacity).
-    void replaceLines(int first, int last, const QByteArray& text);
     // Puts one blank in front of each of lines first to last, or takes one from the front of each
-    // of them that begins with one, as replaceLines would with the shifted lines; returns how many
-    // blanks went in or out. Taking none out changes nothing, the modified flag included.
+    // of them that begins with one, in one change; returns how many blanks went in or out. The
+    // caret goes to the end of the last line, the modified flag is set, nothing can be undone
+    // (the undo step is emptied) and the view stays where it was; taking none out changes
+    // nothing, the modified flag included. Without the memory for it the text stays as it was
+    // (EMemoCapacity).
     int shiftLinesRight(int first, int last);
     int shiftLinesLeft(int first, int last);
     // Removes a line's characters and the break behind it (the last line: its characters only);

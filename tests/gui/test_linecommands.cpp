@@ -304,19 +304,29 @@ private slots:
                     m.setSelStart(from);
                     m.setSelLength(length);
                 };
+                // The expected outcome, line by line on the text itself: the covered lines
+                // shifted, loaded afresh.
                 platform::Memo reference;
                 prepareIn(reference);
                 const int first = reference.lineFromChar(from);
                 const int last = reference.lineFromChar(from + length);
-                QByteArray shifted;
+                QByteArray expected;
                 int count = 0;
-                platform::forEachControlLine(reference.lines(first, last), [&](QByteArrayView line) {
+                int index = 0;
+                platform::forEachControlLine(whole, [&](QByteArrayView line) {
+                    const bool covered = index >= first && index <= last;
+                    ++index;
                     const bool blank = line.startsWith(' ');
-                    shifted += toRight ? ' ' + line.toByteArray() : (blank ? line.sliced(1) : line).toByteArray();
-                    count += toRight || blank ? 1 : 0;
+                    if (!covered)
+                        expected += line.toByteArray();
+                    else if (toRight)
+                        expected += ' ' + line.toByteArray();
+                    else
+                        expected += (blank ? line.sliced(1) : line).toByteArray();
+                    count += covered && (toRight || blank) ? 1 : 0;
                 });
-                if (count > 0)
-                    reference.replaceLines(first, last, shifted);
+                reference.setText(expected);
+                reference.setModified(count > 0);
                 reference.setSelStart(from);
                 reference.setSelLength(std::max(toRight ? length + count : length - count, 0));
 

@@ -742,7 +742,11 @@ void TestMemo::positionsFollowEveryKindOfChange()
                 memo.replaceLine(pick(0, memo.lineCount()), somePiece() + somePiece());
             } else {
                 const int first = pick(0, memo.lineCount());
-                memo.replaceLines(first, pick(first, memo.lineCount()), somePiece() + somePiece() + somePiece());
+                const int last = pick(first, memo.lineCount());
+                if (pick(0, 1))
+                    memo.shiftLinesRight(first, last);
+                else
+                    memo.shiftLinesLeft(first, last);
             }
             break;
         case 5:
