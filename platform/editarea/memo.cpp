@@ -1202,6 +1202,20 @@ long estimatedRoom(qint64 expectedLength, const char* first, qsizetype length)
     return long(std::min(estimate, double(INT_MAX - 1 - kTypingRoom)));
 }
 
+// Hands piece(data, count) a block in the fewest pieces of at most kLoadPieceBytes, all of about
+// the same size: a block a little longer than one piece (a file's block whose lone line breaks
+// grew to CR LF) would otherwise leave a small piece behind it, and every piece costs a hand-over.
+template <typename Piece>
+void forEachLoadPiece(const char* data, qsizetype length, Piece&& piece)
+{
+    const qsizetype pieces = (length + kLoadPieceBytes - 1) / kLoadPieceBytes;
+    for (qsizetype k = 0, at = 0; k < pieces; ++k) {
+        const qsizetype end = length * (k + 1) / pieces;
+        piece(data + at, std::size_t(end - at));
+        at = end;
+    }
+}
+
 }  // namespace
 
 DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource& source, qint64 expectedLength)
@@ -1223,11 +1237,10 @@ DetachedText DetachedText::load(QsciScintillaBase& maker, const Memo::TextSource
                 // A text that grew since it was sized must still fit the positions.
                 if (writer.chars() + length >= qint64(INT_MAX))
                     throw EMemoCapacity();
-                for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
-                    const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
+                forEachLoadPiece(data, length, [&](const char* piece, std::size_t count) {
                     char* const image = queue.buffer();
-                    queue.submit(writer.write(data + at, count, image));
-                }
+                    queue.submit(writer.write(piece, count, image));
+                });
             });
         });
         DetachedText text;
@@ -1265,15 +1278,14 @@ DetachedText DetachedText::loadInOnePass(QsciScintillaBase& maker, const Memo::T
         }
         if (writer.chars() + length >= qint64(INT_MAX))
             throw EMemoCapacity();
-        for (qsizetype at = 0; at < length; at += kLoadPieceBytes) {
-            const auto count = std::size_t(std::min<qsizetype>(kLoadPieceBytes, length - at));
+        forEachLoadPiece(data, length, [&](const char* piece, std::size_t count) {
             char* const image = queue->buffer();
-            const std::size_t written = writer.write(data + at, count, image);
+            const std::size_t written = writer.write(piece, count, image);
             imageBytes += qint64(written);
             if (imageBytes >= qint64(INT_MAX))
                 throw EMemoCapacity();
             queue->submit(written);
-        }
+        });
     });
     if (!queue)
         loader = createLoader(maker, 0);  // the file was emptied since its size was taken
