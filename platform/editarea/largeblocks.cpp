@@ -84,13 +84,19 @@ struct LargeBlock {
 constexpr int kSlots = 64;
 LargeBlock largeBlocks[kSlots];
 std::atomic<int> liveLargeBlocks{0};
+// Slots from here on have never been taken: the release function looks no further.
+std::atomic<int> slotsUsed{0};
 
 void* newLargeBlock(std::size_t size)
 {
     const std::size_t length = (size + pageSize() - 1) & ~(pageSize() - 1);
-    for (LargeBlock& slot : largeBlocks) {
+    for (int k = 0; k < kSlots; ++k) {
+        LargeBlock& slot = largeBlocks[k];
         if (slot.taken.exchange(true, std::memory_order_acquire))
             continue;
+        int used = slotsUsed.load(std::memory_order_relaxed);
+        while (used <= k && !slotsUsed.compare_exchange_weak(used, k + 1, std::memory_order_relaxed)) {
+        }
         void* const block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) {
             slot.taken.store(false, std::memory_order_release);
@@ -108,7 +114,9 @@ void* newLargeBlock(std::size_t size)
 
 bool deleteLargeBlock(void* block)
 {
-    for (LargeBlock& slot : largeBlocks) {
+    const int used = slotsUsed.load(std::memory_order_relaxed);
+    for (int k = 0; k < used; ++k) {
+        LargeBlock& slot = largeBlocks[k];
         if (slot.start.load(std::memory_order_acquire) != block)
             continue;
         const std::size_t length = slot.length;
