@@ -32,7 +32,6 @@
 #include <array>
 #include <climits>
 #include <condition_variable>
-#include <exception>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -216,6 +215,13 @@ ILoader* createLoader(QsciScintillaBase& maker, long size)
     if (!loader)
         throw EMemoCapacity();
     return loader;
+}
+
+// The room for a text of length bytes whose images take ratio bytes a byte, and a share margin
+// more: never beyond what the positions can address.
+long roomFor(double length, double ratio, double margin)
+{
+    return long(std::min(length * ratio * (1.0 + margin) + 4096, double(INT_MAX - 1 - kTypingRoom)));
 }
 
 // Fills the document of a loader made for at least size bytes with the UTF-8 pieces that fill
@@ -1198,8 +1204,7 @@ long estimatedRoom(qint64 expectedLength, const char* first, qsizetype length)
     ImageSize size;
     size.feed(first, length);
     const double ratio = size.chars > 0 ? double(size.utf8) / double(size.chars) : 1.0;
-    const double estimate = double(std::max<qint64>(expectedLength, length)) * ratio * (1.0 + 1.0 / 32) + 4096;
-    return long(std::min(estimate, double(INT_MAX - 1 - kTypingRoom)));
+    return roomFor(double(std::max<qint64>(expectedLength, length)), ratio, 1.0 / 32);
 }
 
 // Hands piece(data, count) a block in the fewest pieces of at most kLoadPieceBytes, all of about
@@ -1448,7 +1453,7 @@ void Memo::translateText(const ByteTable& table)
         return false;
     });
     const double ratio = firstBytes > 0 ? double(firstImage) / double(firstBytes) : 1.0;
-    const long room = long(std::min(double(length) * ratio * (1.0 + 1.0 / 64) + 4096, double(INT_MAX - 1 - kTypingRoom)));
+    const long room = roomFor(double(length), ratio, 1.0 / 64);
     qint64 imageBytes = 0;
     d->load(room, [&](PieceQueue& queue) {
         Impl::forEachPiece(runs, 0, length, false, [&](const char* data, std::size_t count) {
